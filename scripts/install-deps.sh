@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pagora builds, runs and tests with; quick when
+# everything is already there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libqt6opengl6-dev
+    libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev
+    libboost-regex-dev libgtest-dev libgmock-dev
+    fonts-noto-cjk
+    xvfb openbox xdotool imagemagick x11-utils xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

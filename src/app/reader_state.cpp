@@ -1,0 +1,19 @@
+#include "app/reader_state.h"
+
+namespace pagora {
+
+void releaseReaderState(ReaderState& state) {
+    state.wrapBoxes.clear();
+    state.boxFirstLine.clear();
+    state.pendingLoads.clear();
+    state.chapterTitles.clear();
+    state.bookmarkLines.clear();
+    state.currentBookPath.clear();
+    state.loadPath.clear();
+    state.fontName.clear();
+    state.activationState.clear();
+    state.pageCount = 0;
+    state.totalLines = 0;
+}
+
+}  // namespace pagora

@@ -1,0 +1,84 @@
+#pragma once
+// The one program-wide record of the reader. Every operation takes it; it
+// holds the toolkit through which it reaches the platform. UI thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "toolkit/canvas.h"
+#include "toolkit/color.h"
+#include "toolkit/text.h"
+#include "toolkit/toolkit.h"
+
+namespace pagora {
+
+class WrapBox;
+
+enum class HotkeyAction { Boss, PreviousPage, NextPage, Transparency, AddBookmark, BookmarkHistory };
+constexpr int kHotkeyActionCount = 6;
+
+struct HotkeyBinding {
+    int32_t keyCode = 0;    // virtual-key code
+    int32_t modifiers = 0;  // 1 Ctrl, 2 Shift, 4 Alt, summed
+    int32_t id = 0;         // registration id, 0 when not registered
+};
+
+struct ReaderState {
+    explicit ReaderState(Toolkit& toolkit) : toolkit(toolkit) {}
+    ReaderState(const ReaderState&) = delete;
+    ReaderState& operator=(const ReaderState&) = delete;
+
+    Toolkit& toolkit;
+
+    // Settings read at start-up.
+    int32_t fontSize = 0;  // points; 10 when the file gives 0
+    Color fontColor = 0;
+    Text fontName;          // "宋体" when the file gives none
+    Color backgroundColor = 0;  // the colour key and page background
+    int32_t windowAlpha = 255;  // 0..255
+    int32_t windowWidth = 0;    // pixels
+    int32_t windowHeight = 0;   // pixels, 0 when the file gives none
+    FontSpec pageFont{"宋体", 9, false};
+    FontSpec wrapFormat{"宋体", 9, false};  // the line breaker's font
+
+    // The book model.
+    Text loadPath;
+    std::vector<std::shared_ptr<const WrapBox>> wrapBoxes;
+    std::vector<int32_t> boxFirstLine;  // 1-based book-wide number of each box's first line
+    int32_t totalLines = 0;
+    int32_t pageCount = 0;  // 0 while no book is loaded
+    bool bookIsUtf8 = false;
+    Text currentBookPath;
+    int32_t currentPage = 0;
+    int32_t linesPerPage = 0;
+    bool loadRunning = false;       // a load is under way; further ones wait
+    std::vector<Text> pendingLoads;  // paths asked for during a load, in order
+
+    int32_t panelMode = 0;  // 1 bookmark history, 0 chapters
+    std::vector<Text> chapterTitles;
+    uint64_t chapterIndexGeneration = 0;  // a newer index supersedes a running one
+    std::vector<Text> bookmarkLines;
+
+    // Look and behaviour.
+    bool transparentLook = false;
+    bool fullyTransparent = false;
+    bool autoTurnActive = false;
+    int32_t autoTurnSeconds = 0;
+    int64_t lastBossToggleMs = 0;
+    Text activationState;
+    bool edgeWatchRunning = false;  // the 100 ms edge timer runs
+
+    // Hotkeys and the mouse watch.
+    std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};
+    bool hotkeysRegistered = false;
+    bool globalHotkeys = true;
+    int32_t bossMouseMessage = 0;
+    bool mouseHookInstalled = false;
+};
+
+// Frees every text, list and record the state owns (the book model included).
+void releaseReaderState(ReaderState& state);
+
+}  // namespace pagora

@@ -1,0 +1,47 @@
+#pragma once
+#include "toolkit/color.h"
+#include "toolkit/text.h"
+
+namespace pagora {
+
+// A font as the logic names it: a face (code page 936 text, e.g. "宋体"), a
+// size in points and the bold flag.
+struct FontSpec {
+    Text face;
+    int sizePt = 9;
+    bool bold = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+// The page `画板1`: fills the main window's client area. Coordinates are canvas
+// pixels from its top-left corner. UI thread only.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Fills the whole canvas with its background colour.
+    virtual void clear() = 0;
+    // Writes `text` with its top-left corner at (x, y) in the current font and
+    // text colour over a transparent background; each CR LF starts a new line
+    // at x, one line height further down.
+    virtual void drawText(int x, int y, const Text& text) = 0;
+    virtual void setFont(const FontSpec& font) = 0;
+    virtual FontSpec font() const = 0;
+    virtual void setTextColor(Color color) = 0;
+    virtual Color textColor() const = 0;
+    virtual void setBackgroundColor(Color color) = 0;
+    virtual Color backgroundColor() const = 0;
+};
+
+// Measures character advances for line breaking. Thread-safe: the loader calls
+// it from worker threads.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // Advance in pixels of one character in `font`: `ch` is one ASCII byte or
+    // one two-byte code page 936 character.
+    virtual double advance(const FontSpec& font, std::string_view ch) const = 0;
+};
+
+}  // namespace pagora

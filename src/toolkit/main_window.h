@@ -1,0 +1,72 @@
+#pragma once
+#include "toolkit/color.h"
+#include "toolkit/text.h"
+
+namespace pagora {
+
+// The main window's child controls that the logic moves, shows or hides. Each
+// keeps its form name as its object name (see controlName).
+enum class Control { Canvas, PanelBox, PanelObject, ScrollBar, HotkeyLabel, EditCopy };
+const char* controlName(Control control);  // "画板1", "动画框1", ...
+
+// The items of the context menu `右键菜单` that carry an action.
+enum class MenuItem {
+    OpenBook,         // 打开小说
+    AddBookmark,      // 增加书签
+    BookmarkHistory,  // 书签历史
+    JumpToPage,       // 页码跳转
+    JumpToRatio,      // 比率跳转
+    AutoTurn,         // 自动翻页
+    AdjustWindow,     // 调整窗口
+    Transparency,     // 取消透明
+    Settings,         // 系统设置
+    Exit,             // 退出软件
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// The frameless main window "Pagora". Sizes and positions are screen pixels.
+// UI thread only.
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Resizes the window; the canvas follows it.
+    virtual void setSize(int width, int height) = 0;
+    virtual Point position() const = 0;
+    virtual void move(int x, int y) = 0;
+    virtual void setTitle(const Text& title) = 0;
+    virtual Text title() const = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual bool isVisible() const = 0;
+    virtual void setAlwaysOnTop(bool onTop) = 0;
+    virtual bool alwaysOnTop() const = 0;
+    virtual void setBackgroundColor(Color color) = 0;
+    // The colour key and overall opacity: pixels of exactly `key` are neither
+    // shown nor hit; alpha 0 hides the whole window and lets every click
+    // through, 255 shows it normally.
+    virtual void setLayering(Color key, int alpha) = 0;
+
+    virtual void setControlVisible(Control control, bool visible) = 0;
+    virtual bool isControlVisible(Control control) const = 0;
+    virtual void setControlGeometry(Control control, int x, int y, int width, int height) = 0;
+
+    virtual void setMenuCaption(MenuItem item, const Text& caption) = 0;
+    virtual Text menuCaption(MenuItem item) const = 0;
+
+    // Cursor position in screen pixels.
+    virtual Point cursorPosition() const = 0;
+    // Lets the user drag the window with the left button that is down now;
+    // returns when the button has been released.
+    virtual void dragWithLeftButton() = 0;
+    // Pops up `右键菜单` at the cursor; a chosen item arrives as
+    // ReaderEvents::onMenuItem.
+    virtual void popUpContextMenu() = 0;
+};
+
+}  // namespace pagora

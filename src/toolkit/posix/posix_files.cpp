@@ -1,0 +1,132 @@
+#include "toolkit/posix/posix_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "toolkit/codepage.h"
+
+namespace pagora {
+namespace {
+
+std::string fsPath(const Text& path) { return cp936ToUtf8(path); }
+
+class PosixReadableFile : public ReadableFile {
+public:
+    explicit PosixReadableFile(int fd) : fd_(fd) {}
+    ~PosixReadableFile() override { ::close(fd_); }
+    int64_t size() const override {
+        struct stat st {};
+        return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
+    }
+    int64_t readAt(int64_t offset, char* out, int64_t count) override {
+        int64_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd_, out + done, size_t(count - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return done > 0 ? done : -1;
+            if (n == 0) break;
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+};
+
+bool isWritableDirectory(const std::string& dir) {
+    return !dir.empty() && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string executableDirectory() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string defaultConfigHome() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.config";
+}
+
+}  // namespace
+
+std::string chooseRunDirectory(const std::string& executableDir, const std::string& configHome) {
+    if (isWritableDirectory(executableDir)) return executableDir;
+    const std::string dir = configHome + "/pagora";
+    ::mkdir(configHome.c_str(), 0700);
+    ::mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+PosixFiles::PosixFiles(std::string runDirectoryUtf8)
+    : runDirectory_(runDirectoryUtf8.empty()
+                        ? chooseRunDirectory(executableDirectory(), defaultConfigHome())
+                        : std::move(runDirectoryUtf8)) {}
+
+Text PosixFiles::runDirectory() const { return utf8ToCp936(runDirectory_); }
+
+bool PosixFiles::exists(const Text& path) const {
+    struct stat st {};
+    return ::stat(fsPath(path).c_str(), &st) == 0;
+}
+
+bool PosixFiles::isRegularFile(const Text& path) const {
+    struct stat st {};
+    return ::stat(fsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::unique_ptr<ReadableFile> PosixFiles::openForReading(const Text& path) const {
+    if (!isRegularFile(path)) return nullptr;
+    const int fd = ::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixReadableFile>(fd);
+}
+
+std::optional<std::string> PosixFiles::readAll(const Text& path) const {
+    auto file = openForReading(path);
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (int64_t offset = 0;;) {
+        const int64_t n = file->readAt(offset, buffer, sizeof buffer);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(buffer, size_t(n));
+        offset += n;
+    }
+    return bytes;
+}
+
+bool PosixFiles::replaceAll(const Text& path, std::string_view bytes) {
+    const std::string target = fsPath(path);
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    struct stat old {};
+    if (ok && ::stat(target.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
+    else if (ok) ::chmod(temp.c_str(), 0644);
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace pagora

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "toolkit/text.h"
+
+namespace pagora {
+
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds of a monotonic clock.
+    virtual int64_t uptimeMs() const = 0;
+    virtual LocalTime localTime() const = 0;
+};
+
+// The UI thread's event loop.
+class EventLoop {
+public:
+    virtual ~EventLoop() = default;
+    // Lets pending events run once. UI thread only.
+    virtual void processEvents() = 0;
+    // Runs `task` on the UI thread soon. Any thread may call it.
+    virtual void post(std::function<void()> task) = 0;
+    // Ends the program at once with `code`.
+    virtual void exit(int code) = 0;
+};
+
+// A timer whose periodic event reaches ReaderEvents::onTimerTick.
+enum class TimerId { AutoTurn /* 时钟1 */, EdgeHide };
+
+class Timers {
+public:
+    virtual ~Timers() = default;
+    // A period above 0 (ms) runs the timer; 0 or less stops it. Setting the
+    // period it already has changes nothing; a new positive period restarts it.
+    virtual void setPeriod(TimerId timer, int periodMs) = 0;
+    virtual int period(TimerId timer) const = 0;
+};
+
+// An open file for reading by position. Not shared between threads.
+class ReadableFile {
+public:
+    virtual ~ReadableFile() = default;
+    virtual int64_t size() const = 0;
+    // Reads up to `count` bytes at `offset` into `out`; the number read, 0 at
+    // the end, -1 on an error.
+    virtual int64_t readAt(int64_t offset, char* out, int64_t count) = 0;
+};
+
+// File access. Paths are code page 936 texts joined with "/"; they are
+// converted to the file system's UTF-8 here. Any thread may call.
+class Files {
+public:
+    virtual ~Files() = default;
+    // The directory the program keeps its files in, without a trailing "/".
+    virtual Text runDirectory() const = 0;
+    virtual bool exists(const Text& path) const = 0;
+    virtual bool isRegularFile(const Text& path) const = 0;
+    virtual std::unique_ptr<ReadableFile> openForReading(const Text& path) const = 0;
+    virtual std::optional<std::string> readAll(const Text& path) const = 0;
+    // Replaces the file's content atomically (a temporary file beside it, then
+    // a rename); false when it could not be written, the old file untouched.
+    virtual bool replaceAll(const Text& path, std::string_view bytes) = 0;
+};
+
+}  // namespace pagora

@@ -1,0 +1,178 @@
+#include "fake/fake_toolkit.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "toolkit/codepage.h"
+
+namespace pagora::fake {
+
+void FakeCanvas::clear() {
+    draws_.clear();
+    ++clears_;
+}
+
+void FakeCanvas::drawText(int x, int y, const Text& text) {
+    draws_.push_back({x, y, text, font_, textColor_});
+}
+
+const DrawCall* FakeCanvas::find(const Text& text) const {
+    for (const auto& d : draws_)
+        if (d.text == text) return &d;
+    return nullptr;
+}
+
+void FakeWindow::setAlwaysOnTop(bool onTop) {
+    onTop_ = onTop;
+    onTopHistory.push_back(onTop);
+}
+
+bool FakeWindow::isControlVisible(Control c) const {
+    auto it = controlVisible_.find(c);
+    return it == controlVisible_.end() ? c == Control::Canvas || c == Control::HotkeyLabel
+                                       : it->second;
+}
+
+void FakeWindow::setControlGeometry(Control c, int x, int y, int w, int h) {
+    geometry[c] = {x, y, w, h};
+    if (c == Control::Canvas) canvas_.resize(w, h);
+}
+
+Text FakeWindow::menuCaption(MenuItem item) const {
+    auto it = captions_.find(item);
+    return it == captions_.end() ? Text() : it->second;
+}
+
+MessageAnswer FakeDialogs::messageBox(const Text& text, const Text& title, MessageIcon icon,
+                                      MessageButtons buttons) {
+    messages.push_back({text, title, icon, buttons});
+    if (duringModal) duringModal();
+    if (messageAnswers.empty()) return buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                       : buttons == MessageButtons::Ok ? MessageAnswer::Ok
+                                                                       : MessageAnswer::Cancel;
+    auto answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+std::optional<Text> FakeDialogs::inputBox(const Text& prompt, const Text& title,
+                                          const Text& initial, bool numberMode) {
+    inputs.push_back({prompt, title, initial, numberMode});
+    if (duringModal) duringModal();
+    if (inputAnswers.empty()) return std::nullopt;
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<Text> FakeDialogs::openFile(const OpenFileRequest& request) {
+    openRequests.push_back(request);
+    if (duringModal) duringModal();
+    if (openAnswers.empty()) return std::nullopt;
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+int FakeDialogs::popUpMenu(const std::vector<Text>& items) {
+    menus.push_back(items);
+    if (menuAnswers.empty()) return 0;
+    int answer = menuAnswers.front();
+    menuAnswers.pop_front();
+    return answer;
+}
+
+void FakeTimers::setPeriod(TimerId timer, int periodMs) {
+    if (periodMs < 0) periodMs = 0;
+    if (periods_[timer] == periodMs) return;
+    periods_[timer] = periodMs;
+    if (periodMs > 0) ++restarts_[timer];
+}
+
+int FakeTimers::period(TimerId timer) const {
+    auto it = periods_.find(timer);
+    return it == periods_.end() ? 0 : it->second;
+}
+
+int FakeTimers::restarts(TimerId timer) const {
+    auto it = restarts_.find(timer);
+    return it == restarts_.end() ? 0 : it->second;
+}
+
+void FakeEventLoop::processEvents() {
+    ++processed;
+    if (onProcess) onProcess();
+    std::deque<std::function<void()>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(tasks_);
+    }
+    for (auto& task : ready) task();
+}
+
+void FakeEventLoop::post(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    posted_.notify_all();
+}
+
+void FakeEventLoop::drain() {
+    // Give worker threads a moment to post their results; stop once nothing
+    // has arrived for a while.
+    for (int idle = 0; idle < 20;) {
+        std::deque<std::function<void()>> ready;
+        {
+            std::unique_lock lock(mutex_);
+            posted_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !tasks_.empty(); });
+            ready.swap(tasks_);
+        }
+        if (ready.empty()) {
+            ++idle;
+            continue;
+        }
+        idle = 0;
+        for (auto& task : ready) task();
+    }
+}
+
+namespace {
+std::filesystem::path makeTempRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pagora-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+}  // namespace
+
+FakeToolkit::FakeToolkit()
+    : root(makeTempRoot()),
+      files(root.string()),
+      toolkit_{window, canvas, dialogs, timers, events, clock, files, measurer} {}
+
+FakeToolkit::~FakeToolkit() {
+    std::error_code ignored;
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(root, ignored);
+}
+
+Text FakeToolkit::dir() const { return utf8ToCp936(root.string()); }
+
+Text FakeToolkit::path(const std::string& name) const { return dir() + "/" + name; }
+
+void FakeToolkit::writeFile(const std::string& name, std::string_view bytes) const {
+    std::ofstream out(root / name, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string FakeToolkit::readFile(const std::string& name) const {
+    std::ifstream in(root / name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace pagora::fake

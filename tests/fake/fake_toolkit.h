@@ -1,0 +1,207 @@
+#pragma once
+// The toolkit realised in memory for unit tests: records what is drawn and
+// answers boxes and dialogs from a script.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/posix/posix_files.h"
+#include "toolkit/toolkit.h"
+
+namespace pagora::fake {
+
+struct DrawCall {
+    int x = 0;
+    int y = 0;
+    Text text;
+    FontSpec font;
+    Color color = 0;
+};
+
+class FakeCanvas : public Canvas {
+public:
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void clear() override;
+    void drawText(int x, int y, const Text& text) override;
+    void setFont(const FontSpec& font) override { font_ = font; }
+    FontSpec font() const override { return font_; }
+    void setTextColor(Color color) override { textColor_ = color; }
+    Color textColor() const override { return textColor_; }
+    void setBackgroundColor(Color color) override { background_ = color; }
+    Color backgroundColor() const override { return background_; }
+
+    void resize(int w, int h) { width_ = w, height_ = h; }
+    // What was drawn since the last clear.
+    const std::vector<DrawCall>& draws() const { return draws_; }
+    int clearCount() const { return clears_; }
+    // The draw call whose text is `text`, or nullptr.
+    const DrawCall* find(const Text& text) const;
+
+private:
+    int width_ = 400, height_ = 500;
+    FontSpec font_{"宋体", 9, false};
+    Color textColor_ = 0;
+    Color background_ = 0xFFFFFF;
+    std::vector<DrawCall> draws_;
+    int clears_ = 0;
+};
+
+class FakeWindow : public MainWindow {
+public:
+    explicit FakeWindow(FakeCanvas& canvas) : canvas_(canvas) {}
+    int width() const override { return canvas_.width(); }
+    int height() const override { return canvas_.height(); }
+    void setSize(int w, int h) override { canvas_.resize(w, h); }
+    Point position() const override { return position_; }
+    void move(int x, int y) override { position_ = {x, y}; }
+    void setTitle(const Text& title) override { title_ = title; }
+    Text title() const override { return title_; }
+    void setVisible(bool visible) override { visible_ = visible; }
+    bool isVisible() const override { return visible_; }
+    void setAlwaysOnTop(bool onTop) override;
+    bool alwaysOnTop() const override { return onTop_; }
+    void setBackgroundColor(Color color) override { background_ = color; }
+    void setLayering(Color key, int alpha) override { layerKey = key, layerAlpha = alpha; }
+    void setControlVisible(Control c, bool visible) override { controlVisible_[c] = visible; }
+    bool isControlVisible(Control c) const override;
+    void setControlGeometry(Control c, int x, int y, int w, int h) override;
+    void setMenuCaption(MenuItem item, const Text& caption) override { captions_[item] = caption; }
+    Text menuCaption(MenuItem item) const override;
+    Point cursorPosition() const override { return cursor; }
+    void dragWithLeftButton() override { ++drags; }
+    void popUpContextMenu() override { ++contextMenus; }
+
+    struct Geometry {
+        int x, y, w, h;
+    };
+    std::map<Control, Geometry> geometry;
+    std::vector<bool> onTopHistory;  // every always-on-top change, in order
+    Color layerKey = 0;
+    int layerAlpha = -1;
+    Color background_ = 0;
+    Point cursor;
+    int drags = 0;
+    int contextMenus = 0;
+
+private:
+    FakeCanvas& canvas_;
+    Point position_{50, 50};
+    Text title_ = "Pagora";
+    bool visible_ = true;
+    bool onTop_ = false;
+    std::map<Control, bool> controlVisible_;
+    std::map<MenuItem, Text> captions_;
+};
+
+// Answers come from queues filled by the test; an empty queue answers as a
+// user who presses Cancel (or OK for a plain message).
+class FakeDialogs : public Dialogs {
+public:
+    struct Message {
+        Text text, title;
+        MessageIcon icon;
+        MessageButtons buttons;
+    };
+    struct Input {
+        Text prompt, title, initial;
+        bool numberMode;
+    };
+    MessageAnswer messageBox(const Text& text, const Text& title, MessageIcon icon,
+                             MessageButtons buttons) override;
+    std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
+                                 bool numberMode) override;
+    std::optional<Text> openFile(const OpenFileRequest& request) override;
+    int popUpMenu(const std::vector<Text>& items) override;
+
+    std::vector<Message> messages;
+    std::vector<Input> inputs;
+    std::vector<OpenFileRequest> openRequests;
+    std::vector<std::vector<Text>> menus;
+    std::deque<MessageAnswer> messageAnswers;
+    std::deque<std::optional<Text>> inputAnswers;
+    std::deque<std::optional<Text>> openAnswers;
+    std::deque<int> menuAnswers;
+    std::function<void()> duringModal;  // runs inside every box, as events would
+};
+
+class FakeTimers : public Timers {
+public:
+    void setPeriod(TimerId timer, int periodMs) override;
+    int period(TimerId timer) const override;
+    int restarts(TimerId timer) const;
+
+private:
+    std::map<TimerId, int> periods_;
+    std::map<TimerId, int> restarts_;
+};
+
+class FakeEventLoop : public EventLoop {
+public:
+    void processEvents() override;
+    void post(std::function<void()> task) override;
+    void exit(int code) override { exitCode = code; }
+    // Runs posted tasks until none is left (waiting for worker threads).
+    void drain();
+
+    int processed = 0;
+    std::optional<int> exitCode;
+    std::function<void()> onProcess;  // an event that arrives while events run
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+    std::condition_variable posted_;
+    friend class FakeToolkit;
+};
+
+class FakeClock : public Clock {
+public:
+    int64_t uptimeMs() const override { return now; }
+    LocalTime localTime() const override { return time; }
+    int64_t now = 1000;
+    LocalTime time{2026, 12, 12, 9, 30, 5};
+};
+
+// Advances: 8 px for an ASCII byte, 16 px for a two-byte character, whatever
+// the font.
+class FakeMeasurer : public TextMeasurer {
+public:
+    double advance(const FontSpec&, std::string_view ch) const override {
+        return ch.size() >= 2 ? 16.0 : 8.0;
+    }
+};
+
+// Everything in one place; its files live in a fresh temporary directory
+// that is the run directory and is removed afterwards.
+class FakeToolkit {
+public:
+    FakeToolkit();
+    ~FakeToolkit();
+    Toolkit& toolkit() { return toolkit_; }
+    Text dir() const;                           // the run directory, as a Text
+    Text path(const std::string& name) const;   // a file in it
+    void writeFile(const std::string& name, std::string_view bytes) const;
+    std::string readFile(const std::string& name) const;
+
+    FakeCanvas canvas;
+    FakeWindow window{canvas};
+    FakeDialogs dialogs;
+    FakeTimers timers;
+    FakeEventLoop events;
+    FakeClock clock;
+    FakeMeasurer measurer;
+    std::filesystem::path root;
+    PosixFiles files;
+
+private:
+    Toolkit toolkit_;
+};
+
+}  // namespace pagora::fake
