@@ -1,0 +1,166 @@
+#include "book/decoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pagora {
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Length of the well-formed multi-byte UTF-8 sequence at `s` (2..4), or 0.
+inline size_t wellFormedLength(const unsigned char* s, size_t left) {
+    const unsigned b = s[0];
+    if (b >= 0xC2 && b <= 0xDF) return (left >= 2 && (s[1] & 0xC0) == 0x80) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (left < 3 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80) return 0;
+        if (b == 0xE0 && s[1] < 0xA0) return 0;  // overlong
+        if (b == 0xED && s[1] > 0x9F) return 0;  // surrogate
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (left < 4 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80 || (s[3] & 0xC0) != 0x80)
+            return 0;
+        if (b == 0xF0 && s[1] < 0x90) return 0;  // overlong
+        if (b == 0xF4 && s[1] > 0x8F) return 0;  // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// Bytes of the longest start of a well-formed sequence at `s` (at least 1):
+// one invalid or cut-off sequence becomes one "?".
+size_t invalidRunLength(const unsigned char* s, size_t left) {
+    const unsigned b = s[0];
+    size_t need;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) need = 2;
+    else if (b >= 0xE0 && b <= 0xEF) {
+        need = 3;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 1;
+    }
+    size_t n = 1;
+    while (n < need && n < left) {
+        const unsigned c = s[n];
+        if (n == 1 ? (c < lo || c > hi) : (c & 0xC0) != 0x80) break;
+        ++n;
+    }
+    return n;
+}
+
+// One iconv descriptor UTF-8 -> CP936 per thread, opened on first use.
+class Utf8ToCp936 {
+public:
+    Utf8ToCp936() : cd_(iconv_open("CP936", "UTF-8")) {}
+    ~Utf8ToCp936() {
+        if (ok()) iconv_close(cd_);
+    }
+    Utf8ToCp936(const Utf8ToCp936&) = delete;
+    Utf8ToCp936& operator=(const Utf8ToCp936&) = delete;
+    bool ok() const { return cd_ != iconv_t(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+bool startsWithUtf8Mark(std::string_view bytes) {
+    return bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
+Utf8Tally tallyUtf8(std::string_view bytes) {
+    Utf8Tally tally;
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        // Skip ASCII eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (word & kHighBits) break;
+            i += 8;
+        }
+        while (i < n && s[i] < 0x80) ++i;
+        if (i >= n) break;
+        const size_t len = wellFormedLength(s + i, n - i);
+        if (len) {
+            tally.highBytes += int64_t(len);
+            tally.coveredBytes += int64_t(len);
+            i += len;
+        } else {
+            ++tally.highBytes;
+            ++i;
+        }
+    }
+    return tally;
+}
+
+bool tallyLooksLikeUtf8(const Utf8Tally& tally) {
+    return tally.coveredBytes > 0 && tally.coveredBytes * 100 >= tally.highBytes * 99;
+}
+
+bool looksLikeUtf8(std::string_view bytes) {
+    if (bytes.empty()) return false;
+    if (startsWithUtf8Mark(bytes)) return true;
+    return tallyLooksLikeUtf8(tallyUtf8(bytes));
+}
+
+void appendUtf8AsAnsi(std::string_view utf8, Text& out) {
+    if (utf8.empty()) return;
+    thread_local Utf8ToCp936 converter;
+    size_t written = out.size();
+    // Code page 936 never needs more bytes than UTF-8 for the same text,
+    // except for "?" standing for an invalid byte, which takes one byte too.
+    out.resize(written + utf8.size());
+    if (!converter.ok()) {  // no iconv: every non-ASCII byte is unknown
+        for (unsigned char c : utf8) out[written++] = c < 0x80 ? char(c) : '?';
+        out.resize(written);
+        return;
+    }
+    char* src = const_cast<char*>(utf8.data());
+    size_t srcLeft = utf8.size();
+    while (srcLeft > 0) {
+        char* dst = out.data() + written;
+        size_t dstLeft = out.size() - written;
+        const size_t rc = iconv(converter.get(), &src, &srcLeft, &dst, &dstLeft);
+        written = out.size() - dstLeft;
+        if (rc != size_t(-1)) break;
+        if (errno == E2BIG) {  // cannot happen by the size rule; grow anyway
+            out.resize(out.size() + srcLeft + 16);
+            continue;
+        }
+        // EILSEQ: invalid, or a character the code page lacks; EINVAL: cut off.
+        const auto* bad = reinterpret_cast<const unsigned char*>(src);
+        size_t skip = wellFormedLength(bad, srcLeft);
+        if (skip == 0) skip = invalidRunLength(bad, srcLeft);
+        src += skip;
+        srcLeft -= skip;
+        if (written == out.size()) out.resize(out.size() + 16);
+        out[written++] = '?';
+    }
+    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+    out.resize(written);
+}
+
+Text utf8ToAnsi(std::string_view utf8) {
+    if (startsWithUtf8Mark(utf8)) utf8.remove_prefix(3);
+    const size_t nul = utf8.find('\0');
+    if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);
+    Text out;
+    appendUtf8AsAnsi(utf8, out);
+    return out;
+}
+
+}  // namespace pagora

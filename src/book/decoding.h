@@ -1,0 +1,48 @@
+#pragma once
+// Part 2.1, text decoding: is a book UTF-8, and UTF-8 to code page 936.
+// Pure functions on bytes; any thread may call them.
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/text.h"
+
+namespace pagora {
+
+// True when `bytes` are judged UTF-8. The whole text is judged (the issue's
+// mend of the Part's first-byte rule): a UTF-8 byte-order mark at the start
+// means UTF-8; otherwise UTF-8 exactly when the text holds at least one
+// well-formed multi-byte sequence (no overlong forms, no surrogates, nothing
+// above U+10FFFF) and such sequences cover at least 99 % of its bytes of
+// 0x80 or more. Empty or pure ASCII text is not UTF-8.
+bool looksLikeUtf8(std::string_view bytes);
+
+// UTF-8 to code page 936 through iconv. A byte-order mark at the very start
+// is an encoding mark and is dropped; every character the code page lacks and
+// every byte sequence that is not valid UTF-8 (a sequence cut off at the end
+// included) becomes "?"; the rest is unchanged. A U+0000 ends the result.
+Text utf8ToAnsi(std::string_view utf8);
+
+// --- Building blocks of the two above, for the loader, which judges a book
+// chunk by chunk on worker threads and adds the tallies up.
+
+// What looksLikeUtf8 counts in a text.
+struct Utf8Tally {
+    int64_t highBytes = 0;     // bytes of 0x80 or more
+    int64_t coveredBytes = 0;  // of those, the bytes of well-formed multi-byte sequences
+    Utf8Tally& operator+=(const Utf8Tally& other) {
+        highBytes += other.highBytes;
+        coveredBytes += other.coveredBytes;
+        return *this;
+    }
+};
+Utf8Tally tallyUtf8(std::string_view bytes);
+// The 99 % rule on a tally (the byte-order mark is not part of it).
+bool tallyLooksLikeUtf8(const Utf8Tally& tally);
+// True when `bytes` begin with the UTF-8 byte-order mark EF BB BF.
+bool startsWithUtf8Mark(std::string_view bytes);
+
+// utf8ToAnsi without its two text-level rules (the mark at the start and the
+// end at U+0000): converts every byte, appending to `out`.
+void appendUtf8AsAnsi(std::string_view utf8, Text& out);
+
+}  // namespace pagora
