@@ -9,7 +9,7 @@ namespace {
 
 // splitmix64: small, fast and the same everywhere.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -20,7 +20,7 @@ public:
     int between(int lo, int hi) { return lo + int(next() % uint64_t(hi - lo + 1)); }
     bool chance(double p) { return double(next() >> 11) / double(1ull << 53) < p; }
 
-private:
+  private:
     uint64_t state_;
 };
 
@@ -61,8 +61,10 @@ std::string generateBook(const BookOptions& options) {
         if (paragraph % 150 == 0) {
             ++chapter;
             line += kDi;
-            if (rng.chance(0.5)) line += std::to_string(chapter);
-            else line += kNumerals[(chapter - 1) % 10];
+            if (rng.chance(0.5))
+                line += std::to_string(chapter);
+            else
+                line += kNumerals[(chapter - 1) % 10];
             line += kZhang;
             line += ' ';
             for (int n = rng.between(2, 6); n > 0; --n) line += chars[rng.next() % chars.size()];

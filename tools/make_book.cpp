@@ -13,11 +13,16 @@ int main(int argc, char** argv) {
     const char* sizeArg = nullptr;
     const char* out = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--utf8") == 0) options.utf8 = true;
-        else if (std::strcmp(argv[i], "--lf") == 0) options.lfOnly = true;
-        else if (std::strncmp(argv[i], "--seed=", 7) == 0) options.seed = std::strtoull(argv[i] + 7, nullptr, 10);
-        else if (!sizeArg) sizeArg = argv[i];
-        else if (!out) out = argv[i];
+        if (std::strcmp(argv[i], "--utf8") == 0)
+            options.utf8 = true;
+        else if (std::strcmp(argv[i], "--lf") == 0)
+            options.lfOnly = true;
+        else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+            options.seed = std::strtoull(argv[i] + 7, nullptr, 10);
+        else if (!sizeArg)
+            sizeArg = argv[i];
+        else if (!out)
+            out = argv[i];
     }
     if (!sizeArg || !out) {
         std::fprintf(stderr, "usage: make-book SIZE_MB OUT [--utf8] [--lf] [--seed=N]\n");

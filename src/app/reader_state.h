@@ -16,7 +16,14 @@ namespace pagora {
 
 class WrapBox;
 
-enum class HotkeyAction { Boss, PreviousPage, NextPage, Transparency, AddBookmark, BookmarkHistory };
+enum class HotkeyAction {
+    Boss,
+    PreviousPage,
+    NextPage,
+    Transparency,
+    AddBookmark,
+    BookmarkHistory
+};
 constexpr int kHotkeyActionCount = 6;
 
 struct HotkeyBinding {
@@ -35,7 +42,7 @@ struct ReaderState {
     // Settings read at start-up.
     int32_t fontSize = 0;  // points; 10 when the file gives 0
     Color fontColor = 0;
-    Text fontName;          // "宋体" when the file gives none
+    Text fontName;              // "宋体" when the file gives none
     Color backgroundColor = 0;  // the colour key and page background
     int32_t windowAlpha = 255;  // 0..255
     int32_t windowWidth = 0;    // pixels
@@ -53,7 +60,7 @@ struct ReaderState {
     Text currentBookPath;
     int32_t currentPage = 0;
     int32_t linesPerPage = 0;
-    bool loadRunning = false;       // a load is under way; further ones wait
+    bool loadRunning = false;        // a load is under way; further ones wait
     std::vector<Text> pendingLoads;  // paths asked for during a load, in order
 
     int32_t panelMode = 0;  // 1 bookmark history, 0 chapters

@@ -16,7 +16,7 @@ struct FontSpec {
 // The page `画板1`: fills the main window's client area. Coordinates are canvas
 // pixels from its top-left corner. UI thread only.
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
@@ -37,7 +37,7 @@ public:
 // Measures character advances for line breaking. Thread-safe: the loader calls
 // it from worker threads.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     // Advance in pixels of one character in `font`: `ch` is one ASCII byte or
     // one two-byte code page 936 character.

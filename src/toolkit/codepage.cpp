@@ -14,10 +14,14 @@ size_t utf8SequenceLength(const unsigned char* s, size_t left) {
     size_t n;
     unsigned min;
     if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) n = 2, min = 0x80;
-    else if (b >= 0xE0 && b <= 0xEF) n = 3, min = 0x800;
-    else if (b >= 0xF0 && b <= 0xF4) n = 4, min = 0x10000;
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, min = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, min = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, min = 0x10000;
+    else
+        return 0;
     if (left < n) return 0;
     unsigned cp = b & (0x7F >> n);
     for (size_t i = 1; i < n; ++i) {
@@ -75,7 +79,9 @@ size_t skipUtf8Character(const unsigned char* s, size_t left) {
     return n == 0 ? 1 : n;
 }
 
-size_t skipUtf16Unit(const unsigned char*, size_t left) { return left >= 2 ? 2 : left; }
+size_t skipUtf16Unit(const unsigned char*, size_t left) {
+    return left >= 2 ? 2 : left;
+}
 
 }  // namespace
 

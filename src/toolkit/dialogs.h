@@ -22,14 +22,14 @@ struct OpenFileRequest {
 // Modal boxes and menus. Each call returns when the user has answered; events
 // keep being handled meanwhile. UI thread only.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual MessageAnswer messageBox(const Text& text, const Text& title, MessageIcon icon,
                                      MessageButtons buttons) = 0;
     // The entered text on OK, nothing on Cancel. In number mode only digits,
     // "-" and "." can be typed.
-    virtual std::optional<Text> inputBox(const Text& prompt, const Text& title,
-                                         const Text& initial, bool numberMode) = 0;
+    virtual std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
+                                         bool numberMode) = 0;
     // The chosen file's full path, nothing on Cancel.
     virtual std::optional<Text> openFile(const OpenFileRequest& request) = 0;
     // Pops up a plain menu of `items` at the cursor; the chosen item's 1-based

@@ -8,7 +8,7 @@ namespace pagora {
 // What the platform reports to the reader. Implemented by the application;
 // the realisation calls it on the UI thread.
 class ReaderEvents {
-public:
+  public:
     virtual ~ReaderEvents() = default;
     virtual void onMainWindowCreated() = 0;
     // A left press on the canvas, at canvas pixels; the window drag it starts

@@ -32,13 +32,15 @@ struct Point {
 // The frameless main window "Pagora". Sizes and positions are screen pixels.
 // UI thread only.
 class MainWindow {
-public:
+  public:
     virtual ~MainWindow() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
     // Resizes the window; the canvas follows it.
     virtual void setSize(int width, int height) = 0;
     virtual Point position() const = 0;
+    // Width and height of the screen the window is on; {0, 0} when unknown.
+    virtual Point screenSize() const { return {0, 0}; }
     virtual void move(int x, int y) = 0;
     virtual void setTitle(const Text& title) = 0;
     virtual Text title() const = 0;

@@ -7,7 +7,7 @@ namespace pagora {
 // The platform the program runs on: its toolkit, the main window and the
 // event loop. Realised on Qt/X11 by the program.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     virtual Toolkit& toolkit() = 0;
     // Creates the main window from its form (frameless 400x500 at (50, 50),

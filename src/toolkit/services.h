@@ -14,7 +14,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds of a monotonic clock.
     virtual int64_t uptimeMs() const = 0;
@@ -23,7 +23,7 @@ public:
 
 // The UI thread's event loop.
 class EventLoop {
-public:
+  public:
     virtual ~EventLoop() = default;
     // Lets pending events run once. UI thread only.
     virtual void processEvents() = 0;
@@ -37,7 +37,7 @@ public:
 enum class TimerId { AutoTurn /* 时钟1 */, EdgeHide };
 
 class Timers {
-public:
+  public:
     virtual ~Timers() = default;
     // A period above 0 (ms) runs the timer; 0 or less stops it. Setting the
     // period it already has changes nothing; a new positive period restarts it.
@@ -47,7 +47,7 @@ public:
 
 // An open file for reading by position. Not shared between threads.
 class ReadableFile {
-public:
+  public:
     virtual ~ReadableFile() = default;
     virtual int64_t size() const = 0;
     // Reads up to `count` bytes at `offset` into `out`; the number read, 0 at
@@ -58,7 +58,7 @@ public:
 // File access. Paths are code page 936 texts joined with "/"; they are
 // converted to the file system's UTF-8 here. Any thread may call.
 class Files {
-public:
+  public:
     virtual ~Files() = default;
     // The directory the program keeps its files in, without a trailing "/".
     virtual Text runDirectory() const = 0;

@@ -23,9 +23,12 @@ int64_t findOnBoundary(std::string_view hay, std::string_view needle, int64_t fr
     return -1;
 }
 
-bool sameByte(char a, char b) { return a == b; }
+bool sameByte(char a, char b) {
+    return a == b;
+}
 bool sameLetter(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ namespace pagora {
 using Text = std::string;
 
 // True when `byte` starts a two-byte character.
-inline bool isLeadByte(unsigned char byte) { return byte >= 0x80; }
+inline bool isLeadByte(unsigned char byte) {
+    return byte >= 0x80;
+}
 
 // First occurrence of `needle` at or after 1-based `from`, stepping over
 // two-byte characters; -1 when absent or when `needle` is empty.
@@ -34,7 +36,9 @@ double leadingReal(std::string_view text);
 // A real cut toward zero into a 32-bit integer, saturating at the ends; NaN gives 0.
 int32_t truncateToInt32(double value);
 // The settings rule: leading real, cut toward zero into 32 bits.
-inline int32_t numberOf(std::string_view text) { return truncateToInt32(leadingReal(text)); }
+inline int32_t numberOf(std::string_view text) {
+    return truncateToInt32(leadingReal(text));
+}
 // The input-box rule: optional sign and the digits after it ("12.9" -> 12,
 // "" -> 0, "-3" -> -3), saturating at the 32-bit ends.
 int32_t leadingInteger(std::string_view text);

@@ -50,9 +50,10 @@ MessageAnswer FakeDialogs::messageBox(const Text& text, const Text& title, Messa
                                       MessageButtons buttons) {
     messages.push_back({text, title, icon, buttons});
     if (duringModal) duringModal();
-    if (messageAnswers.empty()) return buttons == MessageButtons::YesNo ? MessageAnswer::No
-                                       : buttons == MessageButtons::Ok ? MessageAnswer::Ok
-                                                                       : MessageAnswer::Cancel;
+    if (messageAnswers.empty())
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No
+               : buttons == MessageButtons::Ok  ? MessageAnswer::Ok
+                                                : MessageAnswer::Cancel;
     auto answer = messageAnswers.front();
     messageAnswers.pop_front();
     return answer;
@@ -149,9 +150,8 @@ std::filesystem::path makeTempRoot() {
 }  // namespace
 
 FakeToolkit::FakeToolkit()
-    : root(makeTempRoot()),
-      files(root.string()),
-      toolkit_{window, canvas, dialogs, timers, events, clock, files, measurer} {}
+    : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs, timers,
+                                                           events, clock,  files,   measurer} {}
 
 FakeToolkit::~FakeToolkit() {
     std::error_code ignored;
@@ -159,9 +159,13 @@ FakeToolkit::~FakeToolkit() {
     std::filesystem::remove_all(root, ignored);
 }
 
-Text FakeToolkit::dir() const { return utf8ToCp936(root.string()); }
+Text FakeToolkit::dir() const {
+    return utf8ToCp936(root.string());
+}
 
-Text FakeToolkit::path(const std::string& name) const { return dir() + "/" + name; }
+Text FakeToolkit::path(const std::string& name) const {
+    return dir() + "/" + name;
+}
 
 void FakeToolkit::writeFile(const std::string& name, std::string_view bytes) const {
     std::ofstream out(root / name, std::ios::binary);

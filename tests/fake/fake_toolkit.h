@@ -25,7 +25,7 @@ struct DrawCall {
 };
 
 class FakeCanvas : public Canvas {
-public:
+  public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     void clear() override;
@@ -44,7 +44,7 @@ public:
     // The draw call whose text is `text`, or nullptr.
     const DrawCall* find(const Text& text) const;
 
-private:
+  private:
     int width_ = 400, height_ = 500;
     FontSpec font_{"宋体", 9, false};
     Color textColor_ = 0;
@@ -54,7 +54,7 @@ private:
 };
 
 class FakeWindow : public MainWindow {
-public:
+  public:
     explicit FakeWindow(FakeCanvas& canvas) : canvas_(canvas) {}
     int width() const override { return canvas_.width(); }
     int height() const override { return canvas_.height(); }
@@ -90,7 +90,7 @@ public:
     int drags = 0;
     int contextMenus = 0;
 
-private:
+  private:
     FakeCanvas& canvas_;
     Point position_{50, 50};
     Text title_ = "Pagora";
@@ -103,7 +103,7 @@ private:
 // Answers come from queues filled by the test; an empty queue answers as a
 // user who presses Cancel (or OK for a plain message).
 class FakeDialogs : public Dialogs {
-public:
+  public:
     struct Message {
         Text text, title;
         MessageIcon icon;
@@ -132,18 +132,18 @@ public:
 };
 
 class FakeTimers : public Timers {
-public:
+  public:
     void setPeriod(TimerId timer, int periodMs) override;
     int period(TimerId timer) const override;
     int restarts(TimerId timer) const;
 
-private:
+  private:
     std::map<TimerId, int> periods_;
     std::map<TimerId, int> restarts_;
 };
 
 class FakeEventLoop : public EventLoop {
-public:
+  public:
     void processEvents() override;
     void post(std::function<void()> task) override;
     void exit(int code) override { exitCode = code; }
@@ -154,7 +154,7 @@ public:
     std::optional<int> exitCode;
     std::function<void()> onProcess;  // an event that arrives while events run
 
-private:
+  private:
     std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
     std::condition_variable posted_;
@@ -162,7 +162,7 @@ private:
 };
 
 class FakeClock : public Clock {
-public:
+  public:
     int64_t uptimeMs() const override { return now; }
     LocalTime localTime() const override { return time; }
     int64_t now = 1000;
@@ -172,7 +172,7 @@ public:
 // Advances: 8 px for an ASCII byte, 16 px for a two-byte character, whatever
 // the font.
 class FakeMeasurer : public TextMeasurer {
-public:
+  public:
     double advance(const FontSpec&, std::string_view ch) const override {
         return ch.size() >= 2 ? 16.0 : 8.0;
     }
@@ -181,12 +181,12 @@ public:
 // Everything in one place; its files live in a fresh temporary directory
 // that is the run directory and is removed afterwards.
 class FakeToolkit {
-public:
+  public:
     FakeToolkit();
     ~FakeToolkit();
     Toolkit& toolkit() { return toolkit_; }
-    Text dir() const;                           // the run directory, as a Text
-    Text path(const std::string& name) const;   // a file in it
+    Text dir() const;                          // the run directory, as a Text
+    Text path(const std::string& name) const;  // a file in it
     void writeFile(const std::string& name, std::string_view bytes) const;
     std::string readFile(const std::string& name) const;
 
@@ -200,7 +200,7 @@ public:
     std::filesystem::path root;
     PosixFiles files;
 
-private:
+  private:
     Toolkit toolkit_;
 };
 

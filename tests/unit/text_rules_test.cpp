@@ -37,9 +37,11 @@ TEST(TextRules, NumbersFromText) {
         const char* text;
         int32_t number, integer;
     } cases[] = {
-        {"12.9", 12, 12}, {"-5", -5, -5},  {"abc", 0, 0}, {"", 0, 0},  {"1e9", 1000000000, 1},
-        {" 42x", 42, 0},  {"-0", 0, 0},    {"--5", 0, 0}, {"3.9.1", 3, 3},
-        {"99999999999999999999", 2147483647, 2147483647},
+        {"12.9", 12, 12},       {"-5", -5, -5},
+        {"abc", 0, 0},          {"", 0, 0},
+        {"1e9", 1000000000, 1}, {" 42x", 42, 0},
+        {"-0", 0, 0},           {"--5", 0, 0},
+        {"3.9.1", 3, 3},        {"99999999999999999999", 2147483647, 2147483647},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(numberOf(c.text), c.number) << c.text;
@@ -60,9 +62,14 @@ TEST(CodePage, RoundTripsAndReplacesWhatItLacks) {
     EXPECT_EQ(utf8ToCp936("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(cp936ToUtf8("\xD6\xD0\xCE\xC4"), "\xE4\xB8\xAD\xE6\x96\x87");
     // U+1F600 is not in the code page; a lone continuation byte is not UTF-8.
-    EXPECT_EQ(utf8ToCp936("a\xF0\x9F\x98\x80" "b\x80" "c"), "a?b?c");
+    EXPECT_EQ(utf8ToCp936("a\xF0\x9F\x98\x80"
+                          "b\x80"
+                          "c"),
+              "a?b?c");
     EXPECT_EQ(cp936ToUtf16("a\xD6\xD0"), u"a中");
-    EXPECT_EQ(utf16ToCp936(u"中a"), "\xD6\xD0" "a");
+    EXPECT_EQ(utf16ToCp936(u"中a"),
+              "\xD6\xD0"
+              "a");
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 namespace pagora {
 namespace {
 
-std::string fsPath(const Text& path) { return cp936ToUtf8(path); }
+std::string fsPath(const Text& path) {
+    return cp936ToUtf8(path);
+}
 
 class PosixReadableFile : public ReadableFile {
-public:
+  public:
     explicit PosixReadableFile(int fd) : fd_(fd) {}
     ~PosixReadableFile() override { ::close(fd_); }
     int64_t size() const override {
@@ -35,7 +37,7 @@ public:
         return done;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -73,7 +75,9 @@ PosixFiles::PosixFiles(std::string runDirectoryUtf8)
                         ? chooseRunDirectory(executableDirectory(), defaultConfigHome())
                         : std::move(runDirectoryUtf8)) {}
 
-Text PosixFiles::runDirectory() const { return utf8ToCp936(runDirectory_); }
+Text PosixFiles::runDirectory() const {
+    return utf8ToCp936(runDirectory_);
+}
 
 bool PosixFiles::exists(const Text& path) const {
     struct stat st {};
@@ -122,8 +126,10 @@ bool PosixFiles::replaceAll(const Text& path, std::string_view bytes) {
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     struct stat old {};
-    if (ok && ::stat(target.c_str(), &old) == 0) ::chmod(temp.c_str(), old.st_mode & 07777);
-    else if (ok) ::chmod(temp.c_str(), 0644);
+    if (ok && ::stat(target.c_str(), &old) == 0)
+        ::chmod(temp.c_str(), old.st_mode & 07777);
+    else if (ok)
+        ::chmod(temp.c_str(), 0644);
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;

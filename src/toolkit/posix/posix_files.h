@@ -5,7 +5,7 @@ namespace pagora {
 
 // Files on the local file system (POSIX calls, no Qt).
 class PosixFiles : public Files {
-public:
+  public:
     // `runDirectory` in UTF-8; empty picks the program's own directory when it
     // is writable, else $XDG_CONFIG_HOME/pagora (~/.config/pagora), created on
     // first use.
@@ -18,7 +18,7 @@ public:
     std::optional<std::string> readAll(const Text& path) const override;
     bool replaceAll(const Text& path, std::string_view bytes) override;
 
-private:
+  private:
     std::string runDirectory_;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+#include <optional>
+
+#include "app/reader_state.h"
+#include "toolkit/events.h"
+
+namespace pagora {
+
+// Routes what the platform reports to the reader's handlers.
+class ReaderApp : public ReaderEvents {
+  public:
+    ReaderApp(ReaderState& state, std::optional<Text> bookPath)
+        : state_(state), bookPath_(std::move(bookPath)) {}
+
+    void onMainWindowCreated() override;
+    void onCanvasLeftPress(int x, int y) override;
+    void onCanvasRightPress() override;
+    void onMenuItem(MenuItem item) override;
+    void onTimerTick(TimerId timer) override;
+    void onFileDropped(const Text& path) override;
+    void onTrayEvent(int kind) override;
+    void onMainWindowWillBeDestroyed() override;
+
+  private:
+    ReaderState& state_;
+    std::optional<Text> bookPath_;
+};
+
+}  // namespace pagora

@@ -1,0 +1,61 @@
+#include "settings/settings_file.h"
+
+#include "settings/hotkeys.h"
+#include "settings/mouse_hook.h"
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
+
+namespace pagora {
+
+Text settingsFilePath(const ReaderState& state) {
+    return state.toolkit.files.runDirectory() + "/Pagora.ini";
+}
+
+void loadHotkeySettings(ReaderState& state) {
+    const Profile profile = Profile::load(state.toolkit.files, settingsFilePath(state));
+    state.bossMouseMessage = numberOf(profile.read(kHotkeySection, kBossMouseKey));
+    for (const HotkeyKeys& keys : kHotkeyKeys)
+        state.hotkeys[size_t(keys.action)].keyCode =
+            numberOf(profile.read(kHotkeySection, keyCodeKey(keys)));
+    for (const HotkeyKeys& keys : kHotkeyKeys)
+        state.hotkeys[size_t(keys.action)].modifiers =
+            numberOf(profile.read(kHotkeySection, modifiersKey(keys)));
+    state.globalHotkeys = profile.read(kHotkeySection, kGlobalHotkeysKey) != kLocalHotkeysValue;
+    registerAllHotkeys(state);
+}
+
+namespace {
+
+void writeDefaults(ReaderState& state) {
+    Files& files = state.toolkit.files;
+    const Text path = settingsFilePath(state);
+    // An existing file that cannot be read is not overwritten with defaults.
+    if (files.exists(path) && !files.readAll(path)) return;
+    Profile profile = Profile::load(files, path);
+    profile.write(kFontSection, kFontSizeKey, "");
+    profile.write(kFontSection, kFontColorKey, "");
+    profile.write(kFontSection, kFontNameKey, "");
+    profile.write(kWindowSection, kWindowWidthKey, "");
+    profile.write(kWindowSection, kWindowHeightKey, "");
+    profile.write(kHotkeySection, kBossMouseKey, kBossMouseResetValue);
+    for (const HotkeyKeys& keys : kHotkeyKeys)
+        profile.write(kHotkeySection, keyCodeKey(keys), keys.resetKeyCode);
+    for (const HotkeyKeys& keys : kHotkeyKeys)
+        profile.write(kHotkeySection, modifiersKey(keys), keys.resetModifiers);
+    files.replaceAll(path, profile.bytes());  // an unwritable folder keeps the state as it is
+}
+
+}  // namespace
+
+void resetSettings(ReaderState& state) {
+    writeDefaults(state);
+    state.toolkit.window.setAlwaysOnTop(false);
+    state.toolkit.dialogs.messageBox("已重置所有设置和热键，字体窗口大小重启后生效!", "",
+                                     MessageIcon::None, MessageButtons::Ok);
+    unregisterAllHotkeys(state);
+    loadHotkeySettings(state);
+    installMouseHook(state);
+    state.toolkit.window.setAlwaysOnTop(true);
+}
+
+}  // namespace pagora

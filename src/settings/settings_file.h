@@ -1,0 +1,21 @@
+#pragma once
+// Pagora.ini as a whole: where it lives, reading the hotkey section into the
+// state, and writing the defaults.
+#include "app/reader_state.h"
+
+namespace pagora {
+
+// The run directory joined with "/Pagora.ini".
+Text settingsFilePath(const ReaderState& state);
+
+// Reads the 热键 section into `bossMouseMessage`, the six hotkeys and
+// `globalHotkeys`, then registers the hotkeys.
+void loadHotkeySettings(ReaderState& state);
+
+// Writes the defaults of the font, window and hotkey keys (in one atomic
+// replacement of the file), shows the reset message with the window off the
+// top layer, and brings the hotkeys and the mouse watch in line with the file.
+// The font and window size in use stay until the next start.
+void resetSettings(ReaderState& state);
+
+}  // namespace pagora

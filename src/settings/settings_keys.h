@@ -1,0 +1,51 @@
+#pragma once
+// The keys of Pagora.ini: sections, names, and what a reset writes.
+#include <array>
+
+#include "app/reader_state.h"
+
+namespace pagora {
+
+inline constexpr char kWindowSection[] = "窗口";
+inline constexpr char kWindowWidthKey[] = "窗口宽度";
+inline constexpr char kWindowHeightKey[] = "窗口高度";
+
+inline constexpr char kFontSection[] = "字体";
+inline constexpr char kFontSizeKey[] = "字体大小";
+inline constexpr char kFontColorKey[] = "字体颜色";
+inline constexpr char kFontNameKey[] = "字体名称";
+inline constexpr char kBackgroundColorKey[] = "自定义底色";
+
+inline constexpr char kHotkeySection[] = "热键";
+inline constexpr char kBossMouseKey[] = "RJ_鼠标中键";
+inline constexpr char kGlobalHotkeysKey[] = "全局热键";
+inline constexpr char kLocalHotkeysValue[] = "假";
+
+// The six hotkey actions: the suffix of their "字符键_" and "功能键_" keys and
+// the values a reset writes.
+struct HotkeyKeys {
+    HotkeyAction action;
+    const char* suffix;
+    const char* resetKeyCode;
+    const char* resetModifiers;
+};
+
+inline constexpr std::array<HotkeyKeys, kHotkeyActionCount> kHotkeyKeys{{
+    {HotkeyAction::Boss, "Boss", "192", "0"},
+    {HotkeyAction::PreviousPage, "上一页", "49", "4"},
+    {HotkeyAction::NextPage, "下一页", "50", "4"},
+    {HotkeyAction::Transparency, "透明", "51", "4"},
+    {HotkeyAction::AddBookmark, "增加书签", "52", "4"},
+    {HotkeyAction::BookmarkHistory, "历史书签", "53", "4"},
+}};
+
+inline Text keyCodeKey(const HotkeyKeys& k) {
+    return Text("字符键_") + k.suffix;
+}
+inline Text modifiersKey(const HotkeyKeys& k) {
+    return Text("功能键_") + k.suffix;
+}
+
+inline constexpr char kBossMouseResetValue[] = "519";
+
+}  // namespace pagora
