@@ -1,0 +1,38 @@
+#pragma once
+// Cutting a book into chunks and cleaning them. Pure functions; any thread.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/text.h"
+
+namespace pagora {
+
+// The largest chunk, in bytes (1 MiB).
+constexpr int64_t kChunkBytes = 1 << 20;
+
+// A text without a leading line break and with every run of line breaks
+// collapsed into its first one, so blank lines vanish and a line holding only
+// blanks stays. A line break is CR LF or a bare LF (books with LF line ends
+// read like CR LF books); a CR not followed by LF is an ordinary byte. The
+// bytes 0x00 and 0x1A are dropped wherever they stand (the text around them
+// is kept).
+Text cleanChunk(std::string_view text);
+// The same in place on `size` bytes at `data`; returns the new size. With
+// `dropLeadingBreaks` every line break at the start goes, not only the first.
+size_t cleanChunkInPlace(char* data, size_t size, bool dropLeadingBreaks = false);
+
+// Where to end a chunk read as `read` (a full read that does not reach the
+// end of the file): `end` is the 0-based offset where the chunk's text stops
+// and `next` where the next chunk starts. Normally the chunk ends before the
+// last line break of the read and the next one starts after it; a read
+// without a line break after its first byte is cut at its end on a code page
+// 936 character boundary (`forced` is set then), so reading always advances.
+struct ChunkCut {
+    size_t end = 0;
+    size_t next = 0;
+    bool forced = false;
+};
+ChunkCut cutChunk(std::string_view read);
+
+}  // namespace pagora

@@ -1,0 +1,23 @@
+#pragma once
+// The page table's arithmetic and the page header. Pure functions.
+#include <cstdint>
+
+#include "app/reader_state.h"
+#include "toolkit/text.h"
+
+namespace pagora {
+
+// The smallest integer not below x >= 0, with a tolerance: when x is within
+// 1e-7 of its integer part, that integer part. Saturates at the 32-bit end.
+int32_t pageCountFor(double x);
+
+// The book's name in `path` (folders joined with "/"): empty when the path
+// holds no "/"; "Error" when its last part holds no "."; otherwise the text
+// between the last "/" and the last "." (possibly empty).
+Text bookNameOf(const Text& path);
+
+// The page header: "≡ " + bookNameOf(loadPath) + two blanks + currentPage
+// and pageCount, each padded with zeros to five digits, joined by "/".
+Text statusLine(const ReaderState& state);
+
+}  // namespace pagora

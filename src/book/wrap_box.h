@@ -1,0 +1,47 @@
+#pragma once
+// A wrap box: one chunk of a book (code page 936 bytes, its line breaks kept)
+// and the byte offsets where its display lines start. Made once by the line
+// breaker on a worker thread, then only read (any thread), so it is shared as
+// std::shared_ptr<const WrapBox>.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/text.h"
+
+namespace pagora {
+
+class WrapBox {
+public:
+    // The longest display line, in bytes.
+    static constexpr int32_t kMaxLineBytes = 8187;
+
+    // An empty box: an empty text and one empty line.
+    WrapBox();
+    // `lineStarts` are the 0-based byte offsets of the display lines in
+    // `text`, strictly increasing, the first 0, all below text.size() (except
+    // the single 0 of an empty text); a line runs to the next start, without
+    // the line break (LF or CR LF) that may end it.
+    WrapBox(Text text, std::vector<uint32_t> lineStarts);
+
+    int32_t lineCount() const { return int32_t(lineStarts_.size()); }
+    // Display line k (0-based), at most kMaxLineBytes bytes, without its line
+    // break; empty when k is out of range. Valid while the box lives.
+    std::string_view line(int32_t k) const;
+    // The 0-based line that holds the 1-based byte `position`; a position
+    // before the text gives 0, one after it the last line.
+    int32_t lineOfPosition(int64_t position) const;
+    // The 1-based byte position of the first occurrence of `needle` in the
+    // box's text, stepping over two-byte characters; -1 when absent or empty.
+    int64_t find(std::string_view needle) const;
+
+    const Text& text() const { return text_; }
+    // Bytes of memory the box holds (text and line table).
+    size_t memoryBytes() const;
+
+private:
+    Text text_;
+    std::vector<uint32_t> lineStarts_;
+};
+
+}  // namespace pagora

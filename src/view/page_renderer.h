@@ -1,0 +1,25 @@
+#pragma once
+// The one road to the screen for a page of the book. UI thread only.
+#include <cstdint>
+
+#include "app/reader_state.h"
+
+namespace pagora {
+
+// The separator that ends every display line in a page's text.
+inline constexpr std::string_view kLineSeparator = "|&|";
+
+// Page `page`'s display lines, each followed by "|&|"; "###页码无效###|&|"
+// when no book is loaded; empty when the page starts after the book's end.
+Text pageText(const ReaderState& state, int32_t page);
+
+// Draws page `page` (1..pageCount) with its status line and records it as
+// currentPage; false, with nothing drawn or changed, when it is out of range
+// (always while no book is loaded or a load runs).
+bool drawPage(ReaderState& state, int32_t page);
+
+// Draws currentPage again and then renews the mouse watch (installMouseHook);
+// does nothing while no book is loaded.
+void redrawCurrentPage(ReaderState& state);
+
+}  // namespace pagora
