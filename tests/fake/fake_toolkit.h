@@ -60,6 +60,7 @@ class FakeWindow : public MainWindow {
     int height() const override { return canvas_.height(); }
     void setSize(int w, int h) override { canvas_.resize(w, h); }
     Point position() const override { return position_; }
+    Point screenSize() const override { return screen; }
     void move(int x, int y) override { position_ = {x, y}; }
     void setTitle(const Text& title) override { title_ = title; }
     Text title() const override { return title_; }
@@ -87,6 +88,7 @@ class FakeWindow : public MainWindow {
     int layerAlpha = -1;
     Color background_ = 0;
     Point cursor;
+    Point screen{1920, 1080};
     int drags = 0;
     int contextMenus = 0;
 

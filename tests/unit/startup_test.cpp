@@ -1,0 +1,181 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "app/title_page.h"
+#include "fake/fake_toolkit.h"
+#include "settings/settings_file.h"
+
+namespace pagora {
+namespace {
+
+using fake::FakeToolkit;
+
+constexpr char kResetMessage[] = "已重置所有设置和热键，字体窗口大小重启后生效!";
+
+TEST(Startup, FirstStartWritesDefaultsAndShowsTheResetMessageOnce) {
+    FakeToolkit fake;
+    ReaderState state(fake.toolkit());
+    onMainWindowCreated(state);
+
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, kResetMessage);
+    EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(fake.readFile("Pagora.ini"),
+              "[字体]\r\n字体大小=\r\n字体颜色=\r\n字体名称=\r\n"
+              "[窗口]\r\n窗口宽度=\r\n窗口高度=\r\n"
+              "[热键]\r\nRJ_鼠标中键=519\r\n"
+              "字符键_Boss=192\r\n字符键_上一页=49\r\n字符键_下一页=50\r\n字符键_透明=51\r\n"
+              "字符键_增加书签=52\r\n字符键_历史书签=53\r\n"
+              "功能键_Boss=0\r\n功能键_上一页=4\r\n功能键_下一页=4\r\n功能键_透明=4\r\n"
+              "功能键_增加书签=4\r\n功能键_历史书签=4\r\n");
+
+    EXPECT_EQ(state.fontSize, 10);
+    EXPECT_EQ(state.fontName, "宋体");
+    EXPECT_EQ(state.backgroundColor, 0x010000u);
+    EXPECT_EQ(fake.window.layerKey, 0x010000u);
+    EXPECT_EQ(fake.window.layerAlpha, 255);
+    EXPECT_EQ(state.linesPerPage, 20);
+    EXPECT_EQ(state.windowWidth, 400);
+    EXPECT_EQ(state.bossMouseMessage, 519);
+    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
+    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].modifiers, 4);
+    EXPECT_TRUE(state.globalHotkeys);
+    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_EQ(state.activationState, "未激活");
+    EXPECT_EQ(fake.timers.period(TimerId::EdgeHide), 100);
+
+    // A second start finds the file: no message, nothing rewritten.
+    FakeToolkit again;
+    again.writeFile("Pagora.ini", fake.readFile("Pagora.ini"));
+    ReaderState second(again.toolkit());
+    onMainWindowCreated(second);
+    EXPECT_TRUE(again.dialogs.messages.empty());
+}
+
+TEST(Startup, TitlePageDrawsBannerAndHelpInTheCanvasColour) {
+    FakeToolkit fake;
+    fake.writeFile("Pagora.ini", "[字体]\r\n字体颜色=255\r\n字体名称=黑体\r\n");
+    ReaderState state(fake.toolkit());
+    onMainWindowCreated(state);
+
+    const auto& draws = fake.canvas.draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].text, "Pagora 小说阅读器");
+    EXPECT_EQ(draws[0].x, 12);
+    EXPECT_EQ(draws[0].y, 12);
+    EXPECT_TRUE(draws[0].font.bold);
+    EXPECT_EQ(draws[0].font.sizePt, 10);
+    EXPECT_EQ(draws[0].font.face, "宋体") << "the form's face on the first title page";
+    EXPECT_EQ(draws[1].x, 12);
+    EXPECT_EQ(draws[1].y, 40);
+    EXPECT_FALSE(draws[1].font.bold);
+    EXPECT_EQ(draws[1].text, helpText());
+    EXPECT_EQ(draws[0].color, 0u) << "drawn in the canvas colour of that moment";
+    // Afterwards the canvas carries the page font and colour.
+    EXPECT_EQ(fake.canvas.font(), (FontSpec{"黑体", 10, false}));
+    EXPECT_EQ(fake.canvas.textColor(), 255u);
+    EXPECT_EQ(state.backgroundColor, 0u) << "red text keeps the stored key (none here)";
+
+    // Drawn again, the banner takes the page font's face.
+    drawTitlePage(state);
+    EXPECT_EQ(fake.canvas.draws()[0].font, (FontSpec{"黑体", 10, true}));
+    EXPECT_EQ(fake.canvas.draws()[0].color, 255u);
+}
+
+TEST(Startup, HelpTextIsTwentyFourLinesWithTheHalvesTheClicksUse) {
+    const auto lines = splitText(helpText() + "\r\n", "\r\n");
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[12], " ");
+    EXPECT_EQ(lines[15], "   小说目录: 鼠标左键单击左上方\"≡\" 区域");
+    EXPECT_EQ(lines[17], "   下翻页键: 鼠标点击右区域、可自定义热键");
+    EXPECT_EQ(lines[19], "   上翻页键: 鼠标单击左区域、可自定义热键");
+    EXPECT_EQ(lines[23], "   书签历史: 正常退出自动保存书签历史,可手动保存书签");
+}
+
+TEST(Startup, LinesPerPage) {
+    EXPECT_EQ(linesPerPageFor(500, 0, 10), 20) << "empty settings file";
+    EXPECT_EQ(linesPerPageFor(120, 120, 10), 5) << "120 high: no status strip";
+    EXPECT_EQ(linesPerPageFor(121, 121, 10), 3) << "121 high: 32 pixels for the status line";
+    EXPECT_EQ(linesPerPageFor(10, 10, 10), 0);
+}
+
+TEST(Startup, BrokenSettingsNeverBreakTheWindow) {
+    struct Case {
+        const char* label;
+        std::string ini;
+        int width, height, fontSize;
+        Color key;
+    } cases[] = {
+        {"empty", "", 400, 500, 10, 0x010000},
+        {"binary", std::string("\x7F\x45\x4C\x46\0\x01\xFF\xFE", 8), 400, 500, 10, 0x010000},
+        {"numbers", "[窗口]\r\n窗口宽度=300.7\r\n窗口高度=6e2\r\n[字体]\r\n字体大小=12.9\r\n", 300,
+         600, 12, 0x010000},
+        {"negative and text", "[窗口]\r\n窗口宽度=-5\r\n窗口高度=abc\r\n[字体]\r\n字体大小=abc\r\n",
+         400, 500, 10, 0x010000},
+        {"UTF-8 file",
+         "[\xE7\xAA\x97\xE5\x8F\xA3]\n\xE7\xAA\x97\xE5\x8F\xA3\xE5\xAE\xBD\xE5\xBA\xA6=300\n", 400,
+         500, 10, 0x010000},
+        {"black text keys on blue 1", "[字体]\r\n字体颜色=0\r\n自定义底色=16777215\r\n", 400, 500,
+         10, 0x010000},
+        {"CR only", "[窗口]\r窗口宽度=320\r", 320, 500, 10, 0x010000},
+        {"larger than the screen", "[窗口]\r\n窗口宽度=99999\r\n窗口高度=99999\r\n", 1280, 800, 10,
+         0x010000},
+    };
+    for (const auto& c : cases) {
+        FakeToolkit fake;
+        fake.window.screen = {1280, 800};
+        fake.writeFile("Pagora.ini", c.ini);
+        ReaderState state(fake.toolkit());
+        onMainWindowCreated(state);
+        EXPECT_EQ(fake.window.width(), c.width) << c.label;
+        EXPECT_EQ(fake.window.height(), c.height) << c.label;
+        EXPECT_EQ(state.fontSize, c.fontSize) << c.label;
+        EXPECT_EQ(state.backgroundColor, c.key) << c.label;
+        EXPECT_TRUE(fake.dialogs.messages.empty()) << c.label;
+        EXPECT_EQ(fake.readFile("Pagora.ini"), c.ini) << c.label << ": start-up writes nothing";
+    }
+}
+
+// Files whose writes all fail, as in a read-only folder.
+class ReadOnlyFiles : public PosixFiles {
+  public:
+    using PosixFiles::PosixFiles;
+    bool replaceAll(const Text&, std::string_view) override { return false; }
+};
+
+TEST(Startup, UnwritableFolderKeepsTheSettingsInMemory) {
+    FakeToolkit fake;
+    ReadOnlyFiles files(fake.root.string());
+    Toolkit toolkit = fake.toolkit();
+    Toolkit readOnly{toolkit.window, toolkit.canvas, toolkit.dialogs, toolkit.timers,
+                     toolkit.events, toolkit.clock,  files,           toolkit.measurer};
+    ReaderState state(readOnly);
+    onMainWindowCreated(state);
+    EXPECT_FALSE(fake.files.exists(settingsFilePath(state)));
+    EXPECT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(state.fontSize, 10);
+    EXPECT_EQ(state.linesPerPage, 20);
+    EXPECT_EQ(state.bossMouseMessage, 0) << "nothing on disk to read back";
+}
+
+TEST(Startup, ResetKeepsColourKeyAndHotkeyModeAndOtherLines) {
+    FakeToolkit fake;
+    fake.writeFile("Pagora.ini",
+                   "; mine\r\n[字体]\r\n字体大小=14\r\n自定义底色=255\r\n[热键]\r\n全局热键=假\r\n"
+                   "字符键_Boss=65\r\n");
+    ReaderState state(fake.toolkit());
+    onMainWindowCreated(state);
+    EXPECT_FALSE(state.globalHotkeys);
+    EXPECT_EQ(state.hotkeys[0].keyCode, 65);
+    resetSettings(state);
+    const std::string ini = fake.readFile("Pagora.ini");
+    EXPECT_EQ(ini.rfind("; mine\r\n[字体]\r\n字体大小=\r\n自定义底色=255\r\n", 0), 0u) << ini;
+    EXPECT_NE(ini.find("全局热键=假\r\n字符键_Boss=192\r\n"), std::string::npos) << ini;
+    EXPECT_FALSE(state.globalHotkeys);
+    EXPECT_EQ(state.hotkeys[0].keyCode, 192);
+    EXPECT_EQ(state.fontSize, 14) << "the font in use stays until a restart";
+}
+
+}  // namespace
+}  // namespace pagora
