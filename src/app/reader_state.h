@@ -15,6 +15,7 @@
 namespace pagora {
 
 class WrapBox;
+class ChapterIndexRuns;
 
 enum class HotkeyAction {
     Boss,
@@ -66,6 +67,9 @@ struct ReaderState {
     int32_t panelMode = 0;  // 1 bookmark history, 0 chapters
     std::vector<Text> chapterTitles;
     uint64_t chapterIndexGeneration = 0;  // a newer index supersedes a running one
+    // The chapter searches under way (book/chapter_index.h); destroying it stops
+    // them and waits for their workers.
+    std::shared_ptr<ChapterIndexRuns> chapterIndexRuns;
     std::vector<Text> bookmarkLines;
 
     // Look and behaviour.

@@ -1,0 +1,201 @@
+#include "book/chapter_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "book/chapter_pattern.h"
+#include "book/chapter_search.h"
+#include "book/decoding.h"
+#include "panel/chapter_panel.h"
+
+namespace pagora {
+
+const std::string_view noChaptersText = "未搜索到小说章节...";
+
+namespace {
+
+constexpr int64_t kReadBytes = 4 << 20;  // one read of the file, in bytes
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// Appends `bytes` without their 0x00 and 0x1A bytes.
+void appendWithoutNulAndEof(std::string_view bytes, Text& out) {
+    if (!std::memchr(bytes.data(), 0x00, bytes.size()) &&
+        !std::memchr(bytes.data(), 0x1A, bytes.size())) {
+        out.append(bytes);
+        return;
+    }
+    for (char c : bytes)
+        if (c != 0x00 && c != 0x1A) out.push_back(c);
+}
+
+// Converts the UTF-8 read so far in pieces, as utf8ToAnsi would convert the
+// whole: the byte-order mark goes only at the very start, and a piece is cut
+// after an ASCII byte, where no UTF-8 sequence can be cut in two.
+class Utf8Converter {
+  public:
+    explicit Utf8Converter(Text& out) : out_(out) {}
+    void add(std::string_view bytes) {
+        appendWithoutNulAndEof(bytes, pending_);
+        if (int64_t(pending_.size()) < kReadBytes) return;
+        size_t cut = pending_.size();
+        while (cut > 0 && static_cast<unsigned char>(pending_[cut - 1]) >= 0x80) --cut;
+        if (cut == 0) return;  // no ASCII byte yet: wait for more
+        convert(std::string_view(pending_).substr(0, cut));
+        pending_.erase(0, cut);
+    }
+    void finish() {
+        convert(pending_);
+        pending_.clear();
+    }
+
+  private:
+    void convert(std::string_view piece) {
+        if (atStart_ && startsWithUtf8Mark(piece)) piece.remove_prefix(3);
+        atStart_ = false;
+        appendUtf8AsAnsi(piece, out_);
+    }
+    Text& out_;
+    Text pending_;
+    bool atStart_ = true;
+};
+
+}  // namespace
+
+std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<bool>* stop) {
+    const boost::regex pattern = compileChapterPattern();
+    std::vector<Text> titles;
+    for (const ChapterMatch& match : searchChapters(text, pattern, stop))
+        if (match.length > 0) titles.emplace_back(text.substr(match.offset, match.length));
+    if (titles.empty()) titles.emplace_back(noChaptersText);
+    return titles;
+}
+
+Text readChapterSearchText(ReadableFile& file, bool utf8, const std::atomic<bool>* stop) {
+    Text text;
+    text.reserve(size_t(std::max<int64_t>(file.size(), 0)));
+    Utf8Converter converter(text);
+    std::string buffer(size_t(kReadBytes), '\0');
+    for (int64_t offset = 0;;) {
+        if (stopped(stop)) return {};
+        const int64_t got = file.readAt(offset, buffer.data(), kReadBytes);
+        if (got <= 0) break;  // the end, or an error: what was read stands
+        offset += got;
+        const std::string_view bytes(buffer.data(), size_t(got));
+        if (utf8)
+            converter.add(bytes);
+        else
+            appendWithoutNulAndEof(bytes, text);
+    }
+    if (utf8) converter.finish();
+    return text;
+}
+
+// The searches under way for one ReaderState. Lives in the state; UI thread.
+// A worker shares only `Outlet` with it and never sees the state itself.
+class ChapterIndexRuns {
+  public:
+    // Where a worker hands its list in; emptied when the state goes.
+    struct Outlet {
+        std::mutex mutex;
+        EventLoop* events = nullptr;   // guarded by mutex; null once the state is gone
+        ReaderState* state = nullptr;  // read and cleared on the UI thread only
+    };
+
+    explicit ChapterIndexRuns(ReaderState& state) : outlet_(std::make_shared<Outlet>()) {
+        outlet_->events = &state.toolkit.events;
+        outlet_->state = &state;
+    }
+    ChapterIndexRuns(const ChapterIndexRuns&) = delete;
+    ChapterIndexRuns& operator=(const ChapterIndexRuns&) = delete;
+    ~ChapterIndexRuns() {
+        {
+            std::lock_guard lock(outlet_->mutex);
+            outlet_->events = nullptr;
+        }
+        outlet_->state = nullptr;
+        stopAll();
+        for (Run& run : runs_) run.thread.join();
+    }
+
+    // Starts indexing `file` for index generation `generation`.
+    void start(std::unique_ptr<ReadableFile> file, bool utf8, uint64_t generation) {
+        forgetFinished();
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        auto work = [outlet = outlet_, stop, done, utf8, generation,
+                     file = std::shared_ptr<ReadableFile>(std::move(file))] {
+            std::vector<Text> titles =
+                findChapterTitles(readChapterSearchText(*file, utf8, stop.get()), stop.get());
+            if (!stop->load()) handIn(outlet, generation, std::move(titles));
+            done->store(true);
+        };
+        try {
+            runs_.push_back({std::thread(work), stop, done});
+        } catch (const std::system_error&) {
+            work();  // no thread to be had: search here, the window waits
+        }
+    }
+
+    void stopAll() {
+        for (Run& run : runs_) run.stop->store(true);
+    }
+
+  private:
+    struct Run {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> stop;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    // Any thread: posts the list to the UI thread unless the state is gone.
+    static void handIn(const std::shared_ptr<Outlet>& outlet, uint64_t generation,
+                       std::vector<Text> titles) {
+        std::lock_guard lock(outlet->mutex);
+        if (!outlet->events) return;
+        outlet->events->post([outlet, generation, titles = std::move(titles)]() mutable {
+            ReaderState* state = outlet->state;
+            if (!state || state->chapterIndexGeneration != generation) return;  // superseded
+            state->chapterTitles = std::move(titles);
+            refillChapterList(*state);
+        });
+    }
+
+    // Joins the workers that have finished (their join returns at once).
+    void forgetFinished() {
+        std::erase_if(runs_, [](Run& run) {
+            if (!run.done->load()) return false;
+            run.thread.join();
+            return true;
+        });
+    }
+
+    std::shared_ptr<Outlet> outlet_;
+    std::vector<Run> runs_;
+};
+
+void cancelChapterIndex(ReaderState& state) {
+    ++state.chapterIndexGeneration;
+    if (state.chapterIndexRuns) state.chapterIndexRuns->stopAll();
+}
+
+void buildChapterIndex(ReaderState& state) {
+    cancelChapterIndex(state);
+    std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(state.loadPath);
+    if (!file) {
+        state.chapterTitles = {Text(noChaptersText)};
+        refillChapterList(state);
+        return;
+    }
+    if (!state.chapterIndexRuns) state.chapterIndexRuns = std::make_shared<ChapterIndexRuns>(state);
+    state.chapterIndexRuns->start(std::move(file), state.bookIsUtf8, state.chapterIndexGeneration);
+}
+
+}  // namespace pagora
