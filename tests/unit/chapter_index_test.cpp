@@ -1,0 +1,127 @@
+#include "book/chapter_index.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "book/decoding.h"
+#include "book_generator.h"
+#include "fake/fake_toolkit.h"
+#include "toolkit/codepage.h"
+
+namespace pagora {
+namespace {
+
+using fake::FakeToolkit;
+
+std::vector<Text> none() {
+    return {Text(noChaptersText)};
+}
+
+// Indexes one file written as `bytes` and waits for the result.
+std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
+    FakeToolkit fake;
+    ReaderState state(fake.toolkit());
+    fake.writeFile("book.txt", bytes);
+    state.loadPath = fake.path("book.txt");
+    state.bookIsUtf8 = utf8;
+    buildChapterIndex(state);
+    fake.events.drain();
+    return state.chapterTitles;
+}
+
+TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
+    const std::string utf8 = cp936ToUtf8("第一章 风起\r\n\r\n正文\r\n第二章 云涌\r\n");
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool utf8;
+        std::vector<Text> expected;
+    } cases[] = {
+        {"blank lines kept", "第一章\r\n\r\n第二章 x\r\n", false, {"第一章\r\n\r\n第二章 x\r"}},
+        {"0x00 and 0x1A dropped, text after them kept",
+         std::string("第\0一章 风\x1A起\r\n\x1A第二章 云\r\n", 27),
+         false,
+         {"第一章 风起\r", "第二章 云\r"}},
+        {"UTF-8 book: entries in code page 936", utf8, true, {"第一章 风起\r", "第二章 云涌\r"}},
+        {"UTF-8 book with a byte-order mark",
+         "\xEF\xBB\xBF" + utf8,
+         true,
+         {"第一章 风起\r", "第二章 云涌\r"}},
+        {"UTF-8 book not converted when not judged so", utf8, false, none()},
+        {"empty file", "", false, none()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(indexOf(c.bytes, c.utf8), c.expected) << c.label;
+}
+
+TEST(ChapterIndexBuild, FileThatCannotBeOpenedGivesNoChapters) {
+    FakeToolkit fake;
+    ReaderState state(fake.toolkit());
+    state.chapterTitles = {"old"};
+    state.loadPath = fake.path("missing.txt");
+    buildChapterIndex(state);
+    EXPECT_EQ(state.chapterTitles, none());
+}
+
+// A UTF-8 book larger than one read is converted piece by piece; the pieces
+// must add up to the conversion of the whole text.
+TEST(ChapterIndexBuild, LargeUtf8BookReadsAsOneConversion) {
+    std::string book = tools::generateBook({.sizeBytes = 9 << 20, .utf8 = true, .seed = 5});
+    book.insert(4 << 20, std::string("\xE4\xB8\0\xAD\xFF\x1A", 6));  // a cut sequence, NUL, EOF
+    book.insert(8 << 20, "\xF0\x9F\x98\x80");                        // outside code page 936
+    FakeToolkit fake;
+    fake.writeFile("big.txt", book);
+    auto file = fake.files.openForReading(fake.path("big.txt"));
+    ASSERT_TRUE(file);
+    std::string cleaned;
+    for (char c : book)
+        if (c != 0x00 && c != 0x1A) cleaned.push_back(c);
+    EXPECT_EQ(readChapterSearchText(*file, true), utf8ToAnsi(cleaned));
+}
+
+TEST(ChapterIndexBuild, OnlyTheNewestIndexIsApplied) {
+    FakeToolkit fake;
+    ReaderState state(fake.toolkit());
+    fake.writeFile("a.txt", "第一章 甲\r\n");
+    fake.writeFile("b.txt", "第二章 乙\r\n");
+
+    state.loadPath = fake.path("a.txt");
+    buildChapterIndex(state);
+    state.loadPath = fake.path("b.txt");
+    buildChapterIndex(state);
+    fake.events.drain();
+    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a newer index";
+
+    state.loadPath = fake.path("a.txt");
+    buildChapterIndex(state);
+    ++state.chapterIndexGeneration;  // a new load starts
+    fake.events.drain();
+    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a new load";
+
+    buildChapterIndex(state);
+    cancelChapterIndex(state);
+    fake.events.drain();
+    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "cancelled";
+}
+
+TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
+    FakeToolkit fake;
+    fake.writeFile("big.txt", tools::generateBook({.sizeBytes = 8 << 20, .seed = 6}));
+    {
+        ReaderState state(fake.toolkit());
+        state.loadPath = fake.path("big.txt");
+        buildChapterIndex(state);
+        EXPECT_TRUE(state.chapterTitles.empty()) << "nothing changes before the hand-over";
+    }                     // the state goes while the worker runs
+    fake.events.drain();  // a task it might have posted must not touch the state
+
+    ReaderState state(fake.toolkit());
+    state.loadPath = fake.path("big.txt");
+    buildChapterIndex(state);
+    fake.events.drain();
+    EXPECT_GT(state.chapterTitles.size(), 100u);
+    EXPECT_EQ(state.chapterTitles[0].substr(0, 2), "第");
+}
+
+}  // namespace
+}  // namespace pagora
