@@ -36,7 +36,8 @@ size_t invalidRunLength(const unsigned char* s, size_t left) {
     const unsigned b = s[0];
     size_t need;
     unsigned lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) need = 2;
+    if (b >= 0xC2 && b <= 0xDF)
+        need = 2;
     else if (b >= 0xE0 && b <= 0xEF) {
         need = 3;
         if (b == 0xE0) lo = 0xA0;
@@ -59,7 +60,7 @@ size_t invalidRunLength(const unsigned char* s, size_t left) {
 
 // One iconv descriptor UTF-8 -> CP936 per thread, opened on first use.
 class Utf8ToCp936 {
-public:
+  public:
     Utf8ToCp936() : cd_(iconv_open("CP936", "UTF-8")) {}
     ~Utf8ToCp936() {
         if (ok()) iconv_close(cd_);
@@ -69,7 +70,7 @@ public:
     bool ok() const { return cd_ != iconv_t(-1); }
     iconv_t get() const { return cd_; }
 
-private:
+  private:
     iconv_t cd_;
 };
 

@@ -21,7 +21,7 @@ namespace pagora {
 // a two-byte character at (lead << 8) | trail. Filled lazily from the
 // measurer; any number of threads may use one table at once.
 class AdvanceTable {
-public:
+  public:
     AdvanceTable(const TextMeasurer& measurer, FontSpec font);
     float advance(uint32_t code) const {
         const float known = table_[code].load(std::memory_order_relaxed);
@@ -29,7 +29,7 @@ public:
     }
     const FontSpec& font() const { return font_; }
 
-private:
+  private:
     float measure(uint32_t code) const;
 
     const TextMeasurer& measurer_;

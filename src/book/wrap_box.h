@@ -12,7 +12,7 @@
 namespace pagora {
 
 class WrapBox {
-public:
+  public:
     // The longest display line, in bytes.
     static constexpr int32_t kMaxLineBytes = 8187;
 
@@ -39,7 +39,7 @@ public:
     // Bytes of memory the box holds (text and line table).
     size_t memoryBytes() const;
 
-private:
+  private:
     Text text_;
     std::vector<uint32_t> lineStarts_;
 };

@@ -1,0 +1,29 @@
+#include "book/page_table.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pagora {
+
+int32_t pageCountFor(double x) {
+    if (!(x > 0)) return 0;
+    if (x >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    const double whole = std::trunc(x);
+    return int32_t(whole) + (x - whole <= 1e-7 ? 0 : 1);
+}
+
+Text bookNameOf(const Text& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == Text::npos) return {};
+    const size_t dot = path.rfind('.');
+    if (dot == Text::npos || dot < slash) return "Error";
+    return path.substr(slash + 1, dot - slash - 1);
+}
+
+Text statusLine(const ReaderState& state) {
+    return "≡ " + bookNameOf(state.loadPath) + "  " + zeroPad(state.currentPage, 5) + "/" +
+           zeroPad(state.pageCount, 5);
+}
+
+}  // namespace pagora
