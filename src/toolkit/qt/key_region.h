@@ -1,0 +1,13 @@
+#pragma once
+#include <QImage>
+#include <QRegion>
+
+#include "toolkit/color.h"
+
+namespace pagora::qt {
+
+// The pixels of `image` (RGB32) whose colour is not exactly `key`, as a
+// region built from the runs of each scanline.
+QRegion regionNotKeyed(const QImage& image, Color key);
+
+}  // namespace pagora::qt

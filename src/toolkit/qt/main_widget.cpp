@@ -1,0 +1,241 @@
+#include "toolkit/qt/main_widget.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+#include "toolkit/qt/key_region.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/x11/x11_window.h"
+
+namespace pagora::qt {
+namespace {
+
+// Creates a child control of the canvas with its form name and geometry.
+template <typename W, typename... Args>
+W* makeControl(QWidget* parent, Control control, QRect geometry, bool visible, Args&&... args) {
+    W* widget = new W(std::forward<Args>(args)..., parent);
+    widget->setObjectName(QString::fromUtf8(controlName(control)));
+    widget->setGeometry(geometry);
+    widget->setVisible(visible);
+    return widget;
+}
+
+}  // namespace
+
+CanvasWidget::CanvasWidget(QtCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
+    setObjectName(QString::fromUtf8(controlName(Control::Canvas)));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), canvas_.image(), event->rect());
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) {
+    if (!events_) return;
+    if (event->button() == Qt::LeftButton) {
+        const QPoint p = event->position().toPoint();
+        events_->onCanvasLeftPress(p.x(), p.y());
+    } else if (event->button() == Qt::RightButton) {
+        events_->onCanvasRightPress();
+    }
+}
+
+MainWidget::MainWidget(QtCanvas& canvas)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      canvas_(canvas),
+      canvasWidget_(new CanvasWidget(canvas, this)),
+      contextMenu_(this) {
+    setWindowTitle(QStringLiteral("Pagora"));
+    setAcceptDrops(true);
+    setGeometry(50, 50, 400, 500);
+    canvas_.resize(400, 500);
+    canvasWidget_->setGeometry(0, 0, 400, 500);
+    QWidget* page = canvasWidget_;
+    panelBox_ = makeControl<QFrame>(page, Control::PanelBox, {6, 20, 200, 450}, false);
+    panelObject_ = makeControl<QLabel>(page, Control::PanelObject, {368, 136, 24, 24}, false);
+    scrollBar_ =
+        makeControl<QScrollBar>(page, Control::ScrollBar, {205, 20, 16, 450}, false, Qt::Vertical);
+    hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, {0, -100, 128, 40}, true);
+    editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, {8, -25, 400, 22}, false);
+    canvas_.setOnChanged([this](const QRect& rect) {
+        canvasWidget_->update(rect);
+        scheduleShapeRefresh();
+    });
+}
+
+void MainWidget::setEvents(ReaderEvents* events) {
+    events_ = events;
+    canvasWidget_->setEvents(events);
+}
+
+QWidget* MainWidget::control(Control control) const {
+    switch (control) {
+        case Control::Canvas:
+            return canvasWidget_;
+        case Control::PanelBox:
+            return panelBox_;
+        case Control::PanelObject:
+            return panelObject_;
+        case Control::ScrollBar:
+            return scrollBar_;
+        case Control::HotkeyLabel:
+            return hotkeyLabel_;
+        case Control::EditCopy:
+            return editCopy_;
+    }
+    return nullptr;
+}
+
+void MainWidget::setLayering(Color key, int alpha) {
+    key_ = key;
+    alpha_ = std::clamp(alpha, 0, 255);
+    // Partial opacity needs a compositor; without one only 0 (an empty shape)
+    // and 255 make a difference.
+    if (windowHandle() && alpha_ > 0) windowHandle()->setOpacity(alpha_ / 255.0);
+    refreshShape();
+}
+
+void MainWidget::setHiddenUntilLayered(bool hidden) {
+    hiddenUntilLayered_ = hidden;
+    refreshShape();
+}
+
+void MainWidget::scheduleShapeRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { refreshShape(); }, Qt::QueuedConnection);
+}
+
+QRegion MainWidget::visibleChildren() const {
+    QRegion region;
+    for (QWidget* child :
+         {panelBox_, panelObject_, static_cast<QWidget*>(scrollBar_), hotkeyLabel_, editCopy_}) {
+        if (child->isVisibleTo(this)) {
+            region += child->geometry().translated(canvasWidget_->pos());
+        }
+    }
+    return region;
+}
+
+void MainWidget::refreshShape() {
+    refreshPending_ = false;
+    if (!testAttribute(Qt::WA_WState_Created)) return;
+    const auto window = uint32_t(winId());
+    QRegion shape;
+    bool cutOut = false;
+    if (!key_) {
+        cutOut = hiddenUntilLayered_;
+    } else if (alpha_ == 0) {
+        cutOut = true;
+    } else {
+        shape = (regionNotKeyed(canvas_.image(), *key_).translated(canvasWidget_->pos()) +
+                 visibleChildren()) &
+                rect();
+        // An empty mask would mean "no mask": the whole window.
+        cutOut = shape.isEmpty();
+    }
+    if (cutOut) {
+        x11::setEmptyShape(window);
+        shapeEmptied_ = true;
+        return;
+    }
+    if (shapeEmptied_) {
+        // Qt does not know about the empty shapes: start again from none.
+        x11::resetShape(window);
+        clearMask();
+        shapeEmptied_ = false;
+    }
+    if (shape.isEmpty()) {
+        clearMask();
+    } else {
+        setMask(shape);
+    }
+}
+
+void MainWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    canvasWidget_->setGeometry(rect());
+    canvas_.resize(width(), height());
+}
+
+void MainWidget::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (events_) events_->onMainWindowWillBeDestroyed();
+    if (onClosed) onClosed();
+}
+
+void MainWidget::dragEnterEvent(QDragEnterEvent* event) {
+    const auto urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); })) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWidget::dropEvent(QDropEvent* event) {
+    std::vector<Text> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) paths.push_back(toText(url.toLocalFile()));
+    }
+    event->acceptProposedAction();
+    // The drop finishes first (the dragging program waits for our answer);
+    // opening a book may take a while.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            for (const Text& path : paths) {
+                if (events_) events_->onFileDropped(path);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWidget::dragWithLeftButton() {
+    if (!x11::leftButtonDown()) return;  // a quick click has already ended
+    const QPoint pressedAt = QCursor::pos();
+    const QPoint startPos = pos();
+    // The window manager moves the window when it can; otherwise we follow the
+    // cursor ourselves. Either way the button's release ends the drag; it is
+    // read from the server because the window manager holds the pointer.
+    const bool byWindowManager = windowHandle() && windowHandle()->startSystemMove();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!x11::leftButtonDown()) {
+            loop.quit();
+            return;
+        }
+        if (!byWindowManager) move(startPos + QCursor::pos() - pressedAt);
+    });
+    poll.start();
+    loop.exec();
+}
+
+void MainWidget::popUpContextMenu() {
+    const QAction* chosen = contextMenu_.menu()->exec(QCursor::pos());
+    const std::optional<MenuItem> item = ContextMenu::actionItem(chosen);
+    if (!item) return;
+    // Reported after the menu and the press that opened it are done, like
+    // any other queued event.
+    QMetaObject::invokeMethod(
+        this,
+        [this, item] {
+            if (events_) events_->onMenuItem(*item);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace pagora::qt

@@ -1,0 +1,82 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "toolkit/events.h"
+#include "toolkit/qt/context_menu.h"
+#include "toolkit/qt/qt_canvas.h"
+
+class QScrollBar;
+
+namespace pagora::qt {
+
+// Shows the canvas image and turns presses on it into reader events.
+class CanvasWidget : public QWidget {
+  public:
+    CanvasWidget(QtCanvas& canvas, QWidget* parent);
+    void setEvents(ReaderEvents* events) { events_ = events; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    QtCanvas& canvas_;
+    ReaderEvents* events_ = nullptr;
+};
+
+// The frameless main window "Pagora" with the controls of its form, named as
+// the form names them. Its shape follows the canvas: the pixels of the colour
+// key are cut out (neither shown nor hit), the visible child controls stay.
+// UI thread only.
+class MainWidget : public QWidget {
+  public:
+    explicit MainWidget(QtCanvas& canvas);
+    void setEvents(ReaderEvents* events);
+
+    QWidget* control(Control control) const;
+    ContextMenu& contextMenu() { return contextMenu_; }
+
+    // The colour key and opacity; see MainWindow::setLayering.
+    void setLayering(Color key, int alpha);
+    // While on, the window stays cut out entirely until layering is first
+    // set, so an undrawn canvas never flashes on the screen.
+    void setHiddenUntilLayered(bool hidden);
+    // Recomputes the shape once the pending events have run.
+    void scheduleShapeRefresh();
+
+    void dragWithLeftButton();
+    void popUpContextMenu();
+
+    // Runs after a close of the window has been reported to the reader.
+    std::function<void()> onClosed;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void refreshShape();
+    QRegion visibleChildren() const;
+
+    QtCanvas& canvas_;
+    ReaderEvents* events_ = nullptr;
+    CanvasWidget* canvasWidget_;
+    QWidget* panelBox_;
+    QWidget* panelObject_;
+    QScrollBar* scrollBar_;
+    QWidget* hotkeyLabel_;
+    QWidget* editCopy_;
+    ContextMenu contextMenu_;
+
+    std::optional<Color> key_;  // none until layering is set
+    int alpha_ = 255;
+    bool hiddenUntilLayered_ = false;
+    bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
+    bool refreshPending_ = false;
+};
+
+}  // namespace pagora::qt

@@ -1,0 +1,112 @@
+#include "toolkit/qt/qt_dialogs.h"
+
+#include <QCursor>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+
+#include "toolkit/qt/qt_text.h"
+
+namespace pagora::qt {
+namespace {
+
+QMessageBox::Icon toQIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::None:
+            return QMessageBox::NoIcon;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QStringList nameFilters(const QString& filter) {
+    if (!filter.contains(u'|')) return filter.isEmpty() ? QStringList() : QStringList{filter};
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString& pattern = parts[i + 1];
+        filters << (description.contains(u'(')
+                        ? description
+                        : description + QStringLiteral(" (") + pattern + u')');
+    }
+    return filters;
+}
+
+MessageAnswer QtDialogs::messageBox(const Text& text, const Text& title, MessageIcon icon,
+                                    MessageButtons buttons) {
+    QMessageBox::StandardButtons qtButtons = QMessageBox::Ok;
+    if (buttons == MessageButtons::OkCancel) qtButtons = QMessageBox::Ok | QMessageBox::Cancel;
+    if (buttons == MessageButtons::YesNo) qtButtons = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(toQIcon(icon), toQString(title), toQString(text), qtButtons, owner_);
+    switch (box.exec()) {
+        case QMessageBox::Cancel:
+            return MessageAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        case QMessageBox::Ok:
+            return MessageAnswer::Ok;
+        default:  // closed by the window manager
+            return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
+                   : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                      : MessageAnswer::Cancel;
+    }
+}
+
+std::optional<Text> QtDialogs::inputBox(const Text& prompt, const Text& title, const Text& initial,
+                                        bool numberMode) {
+    QInputDialog dialog(owner_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(toQString(title));
+    dialog.setLabelText(toQString(prompt));
+    dialog.setTextValue(toQString(initial));
+    if (numberMode) {
+        if (auto* edit = dialog.findChild<QLineEdit*>()) {
+            static const QRegularExpression numberChars(QStringLiteral("[0-9.\\-]*"));
+            edit->setValidator(new QRegularExpressionValidator(numberChars, edit));
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return toText(dialog.textValue());
+}
+
+std::optional<Text> QtDialogs::openFile(const OpenFileRequest& request) {
+    QFileDialog dialog(owner_, toQString(request.title), toQString(request.directory));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = nameFilters(toQString(request.filter));
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    QString extension = toQString(request.defaultExtension);
+    if (extension.startsWith(u'.')) extension.remove(0, 1);
+    if (!extension.isEmpty()) dialog.setDefaultSuffix(extension);
+    if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return toText(dialog.selectedFiles().first());
+}
+
+int QtDialogs::popUpMenu(const std::vector<Text>& items) {
+    QMenu menu(owner_);
+    for (size_t i = 0; i < items.size(); ++i) {
+        menu.addAction(toQString(items[i]))->setData(int(i + 1));
+    }
+    const QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+}  // namespace pagora::qt

@@ -1,0 +1,118 @@
+#include "toolkit/qt/qt_main_window.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QScreen>
+#include <QWindow>
+
+#include "toolkit/qt/main_widget.h"
+#include "toolkit/qt/qt_text.h"
+
+namespace pagora::qt {
+
+int QtMainWindow::width() const {
+    return widget_ ? widget_->width() : 0;
+}
+int QtMainWindow::height() const {
+    return widget_ ? widget_->height() : 0;
+}
+
+void QtMainWindow::setSize(int width, int height) {
+    if (!widget_) return;
+    widget_->resize(std::max(width, 1), std::max(height, 1));
+}
+
+Point QtMainWindow::position() const {
+    if (!widget_) return {};
+    const QPoint p = widget_->pos();
+    return {p.x(), p.y()};
+}
+
+Point QtMainWindow::screenSize() const {
+    const QScreen* screen = widget_ ? widget_->screen() : nullptr;
+    if (!screen) return {};
+    return {screen->geometry().width(), screen->geometry().height()};
+}
+
+void QtMainWindow::move(int x, int y) {
+    if (widget_) widget_->move(x, y);
+}
+
+void QtMainWindow::setTitle(const Text& title) {
+    if (widget_) widget_->setWindowTitle(toQString(title));
+}
+
+Text QtMainWindow::title() const {
+    return widget_ ? toText(widget_->windowTitle()) : Text();
+}
+
+void QtMainWindow::setVisible(bool visible) {
+    if (widget_) widget_->setVisible(visible);
+}
+
+bool QtMainWindow::isVisible() const {
+    return widget_ && widget_->isVisible();
+}
+
+void QtMainWindow::setAlwaysOnTop(bool onTop) {
+    // Through the QWindow: changing the widget's flags would unmap and
+    // recreate the X window.
+    if (widget_ && widget_->windowHandle()) {
+        widget_->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
+}
+
+bool QtMainWindow::alwaysOnTop() const {
+    return widget_ && widget_->windowHandle() &&
+           widget_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void QtMainWindow::setBackgroundColor(Color color) {
+    if (!widget_) return;
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    widget_->setPalette(palette);
+}
+
+void QtMainWindow::setLayering(Color key, int alpha) {
+    if (widget_) widget_->setLayering(key, alpha);
+}
+
+void QtMainWindow::setControlVisible(Control control, bool visible) {
+    if (!widget_) return;
+    widget_->control(control)->setVisible(visible);
+    widget_->scheduleShapeRefresh();
+}
+
+bool QtMainWindow::isControlVisible(Control control) const {
+    return widget_ && widget_->control(control)->isVisibleTo(widget_);
+}
+
+void QtMainWindow::setControlGeometry(Control control, int x, int y, int width, int height) {
+    if (!widget_) return;
+    widget_->control(control)->setGeometry(x, y, width, height);
+    widget_->scheduleShapeRefresh();
+}
+
+void QtMainWindow::setMenuCaption(MenuItem item, const Text& caption) {
+    if (widget_) widget_->contextMenu().action(item)->setText(toQString(caption));
+}
+
+Text QtMainWindow::menuCaption(MenuItem item) const {
+    return widget_ ? toText(widget_->contextMenu().action(item)->text()) : Text();
+}
+
+Point QtMainWindow::cursorPosition() const {
+    const QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+void QtMainWindow::dragWithLeftButton() {
+    if (widget_) widget_->dragWithLeftButton();
+}
+
+void QtMainWindow::popUpContextMenu() {
+    if (widget_) widget_->popUpContextMenu();
+}
+
+}  // namespace pagora::qt

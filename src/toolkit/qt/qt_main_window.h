@@ -1,0 +1,41 @@
+#pragma once
+#include "toolkit/main_window.h"
+
+namespace pagora::qt {
+
+class MainWidget;
+
+// The MainWindow contract on the Qt main window. Before the window exists
+// (and after it is gone) every call does nothing and reads give 0 or empty.
+class QtMainWindow : public MainWindow {
+  public:
+    void attach(MainWidget* widget) { widget_ = widget; }
+
+    int width() const override;
+    int height() const override;
+    void setSize(int width, int height) override;
+    Point position() const override;
+    Point screenSize() const override;
+    void move(int x, int y) override;
+    void setTitle(const Text& title) override;
+    Text title() const override;
+    void setVisible(bool visible) override;
+    bool isVisible() const override;
+    void setAlwaysOnTop(bool onTop) override;
+    bool alwaysOnTop() const override;
+    void setBackgroundColor(Color color) override;
+    void setLayering(Color key, int alpha) override;
+    void setControlVisible(Control control, bool visible) override;
+    bool isControlVisible(Control control) const override;
+    void setControlGeometry(Control control, int x, int y, int width, int height) override;
+    void setMenuCaption(MenuItem item, const Text& caption) override;
+    Text menuCaption(MenuItem item) const override;
+    Point cursorPosition() const override;
+    void dragWithLeftButton() override;
+    void popUpContextMenu() override;
+
+  private:
+    MainWidget* widget_ = nullptr;
+};
+
+}  // namespace pagora::qt

@@ -1,0 +1,60 @@
+#include "toolkit/qt/qt_platform.h"
+
+#include <QApplication>
+
+#include "toolkit/qt/fonts.h"
+#include "toolkit/qt/main_widget.h"
+
+namespace pagora::qt {
+namespace {
+
+// Before any window: the X11 class of every window comes from it.
+int nameApplication() {
+    QApplication::setApplicationName(QStringLiteral("Pagora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+    return 0;
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform()
+    : timers_([this](TimerId id) {
+          if (events_) events_->onTimerTick(id);
+      }),
+      toolkit_{window_, canvas_, dialogs_, timers_, loop_, clock_, files_, measurer_} {
+    static const int named = nameApplication();
+    (void)named;
+}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::createMainWindow(ReaderEvents& events) {
+    events_ = &events;
+    widget_ = std::make_unique<MainWidget>(canvas_);
+    widget_->setEvents(&events);
+    widget_->onClosed = [this] {
+        if (!loop_.exitCode()) loop_.exit(0);
+    };
+    window_.attach(widget_.get());
+    dialogs_.setOwner(widget_.get());
+    // Shown cut out until the reader sets its colour key, then the created
+    // event draws the first page.
+    widget_->winId();
+    widget_->setHiddenUntilLayered(true);
+    widget_->show();
+    events.onMainWindowCreated();
+    widget_->setHiddenUntilLayered(false);
+}
+
+int QtPlatform::runEventLoop() {
+    const int code = loop_.exitCode() ? *loop_.exitCode() : QApplication::exec();
+    // The window goes with the loop; the reader has been told already.
+    window_.attach(nullptr);
+    dialogs_.setOwner(nullptr);
+    widget_.reset();
+    events_ = nullptr;
+    return loop_.exitCode().value_or(code);
+}
+
+}  // namespace pagora::qt

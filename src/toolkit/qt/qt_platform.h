@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+
+#include "toolkit/platform.h"
+#include "toolkit/posix/posix_files.h"
+#include "toolkit/qt/qt_canvas.h"
+#include "toolkit/qt/qt_dialogs.h"
+#include "toolkit/qt/qt_main_window.h"
+#include "toolkit/qt/qt_services.h"
+#include "toolkit/qt/qt_text_measurer.h"
+
+namespace pagora::qt {
+
+class MainWidget;
+
+// The platform on Qt and X11. Construct it after the QApplication and before
+// the first window; it names the application "Pagora" (the X11 class of its
+// windows) and sets up the fonts. UI thread only.
+class QtPlatform : public Platform {
+  public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    Toolkit& toolkit() override { return toolkit_; }
+    void createMainWindow(ReaderEvents& events) override;
+    int runEventLoop() override;
+
+    // The main window's widget, nullptr before createMainWindow.
+    MainWidget* mainWidget() const { return widget_.get(); }
+
+  private:
+    ReaderEvents* events_ = nullptr;
+    QtCanvas canvas_{400, 500};
+    QtMainWindow window_;
+    QtDialogs dialogs_;
+    QtTimers timers_;
+    QtEventLoop loop_;
+    SystemClock clock_;
+    PosixFiles files_;
+    QtTextMeasurer measurer_;
+    Toolkit toolkit_;
+    std::unique_ptr<MainWidget> widget_;
+};
+
+}  // namespace pagora::qt
