@@ -1,0 +1,175 @@
+# Shared by the GUI tests; each test sources it and calls gui_setup "$@".
+# A test runs the real program on a display of its own: Xvfb (with a white
+# root window) and openbox, a copy of the binary in a fresh temporary
+# directory (so Pagora.ini and Bookmark.lst land there), xdotool to drive it,
+# ImageMagick to look at screenshots. Everything is torn down on exit.
+set -euo pipefail
+
+GUI_PIDS=()
+
+gui_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${READER_DIR:-}" ] && [ -f "$READER_DIR/reader.log" ]; then
+        echo "--- reader output:" >&2
+        tail -n 30 "$READER_DIR/reader.log" >&2
+    fi
+    exit 1
+}
+
+gui_pass() { echo "ok: $*"; }
+
+# gui_check "what is checked" command... : fails the test when the command fails.
+gui_check() {
+    local what="$1"
+    shift
+    if "$@"; then gui_pass "$what"; else gui_fail "$what"; fi
+}
+
+# Runs a command every 0.1 s until it succeeds or `seconds` have passed.
+gui_wait_for() {
+    local seconds="$1"
+    shift
+    local tries=$((seconds * 10))
+    while [ "$tries" -gt 0 ]; do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+gui_cleanup() {
+    local pid
+    for ((i = ${#GUI_PIDS[@]} - 1; i >= 0; i--)); do
+        pid="${GUI_PIDS[$i]}"
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "${GUI_TMP:-}" ] && [ -z "${GUI_KEEP:-}" ]; then rm -rf "$GUI_TMP"; fi
+    if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
+}
+
+# Starts Xvfb on a display it picks itself, then openbox on it.
+gui_start_display() {
+    local fdfile="$GUI_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$fdfile" \
+        >"$GUI_TMP/xvfb.log" 2>&1 &
+    GUI_PIDS+=($!)
+    gui_wait_for 10 test -s "$fdfile" || gui_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$fdfile")"
+    gui_wait_for 10 xdpyinfo || gui_fail "display $DISPLAY does not answer"
+    openbox --sm-disable >"$GUI_TMP/openbox.log" 2>&1 &
+    GUI_PIDS+=($!)
+    gui_wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        gui_fail "openbox did not start on $DISPLAY: $(cat "$GUI_TMP/openbox.log")"
+}
+
+gui_setup() {
+    [ $# -ge 1 ] || { echo "usage: $0 PAGORA [MAKE_BOOK]" >&2; exit 2; }
+    PAGORA_BIN="$(realpath "$1")"
+    MAKE_BOOK="${2:+$(realpath "$2")}"
+    GUI_TMP="$(mktemp -d)"
+    trap gui_cleanup EXIT
+    export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$GUI_TMP/runtime" XDG_CONFIG_HOME="$GUI_TMP/config"
+    export HOME="$GUI_TMP/home"
+    mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    gui_start_display
+}
+
+# gui_start_reader DIR [ARGS...]: copies the program into DIR (created when
+# missing) and starts it there; READER_PID and READER_DIR name it.
+gui_start_reader() {
+    READER_DIR="$1"
+    shift
+    mkdir -p "$READER_DIR"
+    cp "$PAGORA_BIN" "$READER_DIR/pagora"
+    (cd "$READER_DIR" && exec ./pagora "$@") >>"$READER_DIR/reader.log" 2>&1 &
+    READER_PID=$!
+    GUI_PIDS+=("$READER_PID")
+}
+
+# The visible top-level windows of class Pagora: main window and boxes.
+gui_pagora_windows() { xdotool search --onlyvisible --class '^Pagora$' 2>/dev/null || true; }
+
+# True for a window that belongs to another one (a box over the main window).
+gui_is_transient() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; }
+
+# Prints the main window's id (the Pagora window that is no box) once it is
+# shown; fails after 10 s.
+gui_main_window() {
+    local tries=100 w
+    while [ "$tries" -gt 0 ]; do
+        for w in $(gui_pagora_windows); do
+            if ! gui_is_transient "$w"; then echo "$w"; return 0; fi
+        done
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    gui_fail "the main window did not appear"
+}
+
+# Prints the ids of the boxes (transient Pagora windows) shown now.
+gui_boxes() {
+    local w
+    for w in $(gui_pagora_windows); do
+        if gui_is_transient "$w"; then echo "$w"; fi
+    done
+}
+
+gui_screenshot() { import -window root "$1"; }
+
+# gui_pixel IMAGE X Y: the pixel's colour as #RRGGBB.
+gui_pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1
+}
+
+# gui_fraction IMAGE WxH+X+Y COLOUR: the share (0..1) of the rectangle's
+# pixels that are exactly COLOUR.
+gui_fraction() {
+    local other='#FF00FE'  # a colour no test draws: marks the other pixels
+    convert "$1" -crop "$2" +repage -fill "$other" +opaque "$3" -fill white -opaque "$3" \
+        -fill black -opaque "$other" -format '%[fx:mean]' info:
+}
+
+# gui_compare A OP B: compares two reals with awk ("0.3 '>' 0.1").
+gui_compare() { awk -v a="$1" -v b="$3" "BEGIN { exit !(a $2 b) }"; }
+
+# A code page 936 file as UTF-8, for grep.
+gui_utf8() { iconv -f CP936 -t UTF-8 "$1"; }
+
+# gui_first_start DIR: starts the reader in DIR and answers the reset message
+# of a first start with Enter; MAIN_WINDOW names the main window.
+gui_first_start() {
+    gui_start_reader "$1"
+    MAIN_WINDOW="$(gui_main_window)"
+    local tries=100 box
+    while [ "$tries" -gt 0 ]; do
+        box="$(gui_boxes | head -n1)"
+        if [ -n "$box" ]; then break; fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    [ -n "$box" ] || gui_fail "no reset message on a first start"
+    xdotool windowactivate --sync "$box" key --clearmodifiers Return
+    local gone=50
+    while [ -n "$(gui_boxes)" ] && [ "$gone" -gt 0 ]; do
+        sleep 0.1
+        gone=$((gone - 1))
+    done
+    [ -z "$(gui_boxes)" ] || gui_fail "the reset message stays open"
+}
+
+# gui_find_pixel IMAGE WxH+X+Y COLOUR: prints "x y" (screen pixels) of the
+# first pixel of COLOUR (#RRGGBB) in the rectangle; fails when there is none.
+gui_find_pixel() {
+    local found
+    found="$(convert "$1" -crop "$2" -depth 8 txt:- | grep -m1 -i " $3 " | cut -d: -f1)" ||
+        true
+    [ -n "$found" ] || return 1
+    local rx ry
+    rx="$(echo "$2" | sed 's/^[0-9]*x[0-9]*+\([0-9]*\)+.*/\1/')"
+    ry="$(echo "$2" | sed 's/^.*+\([0-9]*\)$/\1/')"
+    echo "$((rx + ${found%,*})) $((ry + ${found#*,}))"
+}
