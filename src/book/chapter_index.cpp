@@ -1,7 +1,6 @@
 #include "book/chapter_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,64 +9,12 @@
 
 #include "book/chapter_pattern.h"
 #include "book/chapter_search.h"
-#include "book/decoding.h"
+#include "book/chapter_text.h"
 #include "panel/chapter_panel.h"
 
 namespace pagora {
 
 const std::string_view noChaptersText = "未搜索到小说章节...";
-
-namespace {
-
-constexpr int64_t kReadBytes = 4 << 20;  // one read of the file, in bytes
-
-bool stopped(const std::atomic<bool>* stop) {
-    return stop && stop->load(std::memory_order_relaxed);
-}
-
-// Appends `bytes` without their 0x00 and 0x1A bytes.
-void appendWithoutNulAndEof(std::string_view bytes, Text& out) {
-    if (!std::memchr(bytes.data(), 0x00, bytes.size()) &&
-        !std::memchr(bytes.data(), 0x1A, bytes.size())) {
-        out.append(bytes);
-        return;
-    }
-    for (char c : bytes)
-        if (c != 0x00 && c != 0x1A) out.push_back(c);
-}
-
-// Converts the UTF-8 read so far in pieces, as utf8ToAnsi would convert the
-// whole: the byte-order mark goes only at the very start, and a piece is cut
-// after an ASCII byte, where no UTF-8 sequence can be cut in two.
-class Utf8Converter {
-  public:
-    explicit Utf8Converter(Text& out) : out_(out) {}
-    void add(std::string_view bytes) {
-        appendWithoutNulAndEof(bytes, pending_);
-        if (int64_t(pending_.size()) < kReadBytes) return;
-        size_t cut = pending_.size();
-        while (cut > 0 && static_cast<unsigned char>(pending_[cut - 1]) >= 0x80) --cut;
-        if (cut == 0) return;  // no ASCII byte yet: wait for more
-        convert(std::string_view(pending_).substr(0, cut));
-        pending_.erase(0, cut);
-    }
-    void finish() {
-        convert(pending_);
-        pending_.clear();
-    }
-
-  private:
-    void convert(std::string_view piece) {
-        if (atStart_ && startsWithUtf8Mark(piece)) piece.remove_prefix(3);
-        atStart_ = false;
-        appendUtf8AsAnsi(piece, out_);
-    }
-    Text& out_;
-    Text pending_;
-    bool atStart_ = true;
-};
-
-}  // namespace
 
 std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<bool>* stop) {
     const boost::regex pattern = compileChapterPattern();
@@ -76,26 +23,6 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
         if (match.length > 0) titles.emplace_back(text.substr(match.offset, match.length));
     if (titles.empty()) titles.emplace_back(noChaptersText);
     return titles;
-}
-
-Text readChapterSearchText(ReadableFile& file, bool utf8, const std::atomic<bool>* stop) {
-    Text text;
-    text.reserve(size_t(std::max<int64_t>(file.size(), 0)));
-    Utf8Converter converter(text);
-    std::string buffer(size_t(kReadBytes), '\0');
-    for (int64_t offset = 0;;) {
-        if (stopped(stop)) return {};
-        const int64_t got = file.readAt(offset, buffer.data(), kReadBytes);
-        if (got <= 0) break;  // the end, or an error: what was read stands
-        offset += got;
-        const std::string_view bytes(buffer.data(), size_t(got));
-        if (utf8)
-            converter.add(bytes);
-        else
-            appendWithoutNulAndEof(bytes, text);
-    }
-    if (utf8) converter.finish();
-    return text;
 }
 
 // The searches under way for one ReaderState. Lives in the state; UI thread.

@@ -20,12 +20,6 @@ extern const std::string_view noChaptersText;  // "未搜索到小说章节..."
 // search ends early and the result is incomplete.
 std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
-// The text the index searches: the whole file as stored, blank lines kept,
-// the bytes 0x00 and 0x1A dropped (as the loader drops them), converted with
-// utf8ToAnsi when `utf8`. Empty when `stop` becomes true while it reads. Any
-// thread; `file` is not shared meanwhile.
-Text readChapterSearchText(ReadableFile& file, bool utf8, const std::atomic<bool>* stop = nullptr);
-
 // Indexes the book at state.loadPath (read afresh; converted when
 // state.bookIsUtf8). The window stays responsive: the file is read and
 // searched on a worker thread, and the finished list replaces chapterTitles in

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
+#include "book/chapter_text.h"
 #include "book/decoding.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
@@ -77,6 +79,59 @@ TEST(ChapterIndexBuild, LargeUtf8BookReadsAsOneConversion) {
     for (char c : book)
         if (c != 0x00 && c != 0x1A) cleaned.push_back(c);
     EXPECT_EQ(readChapterSearchText(*file, true), utf8ToAnsi(cleaned));
+}
+
+// The fast conversion gives utf8ToAnsi's bytes: every character below
+// U+10000 once, and random mixtures of valid, invalid and foreign sequences.
+TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
+    // The reference is slow on long runs of characters the code page lacks, so
+    // it converts the characters in blocks (it starts afresh at each).
+    std::string every;
+    Text reference;
+    for (uint32_t cp = 1; cp < 0x10000; ++cp) {
+        std::string ch;
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        if (cp < 0x80)
+            ch = {char(cp)};
+        else if (cp < 0x800)
+            ch = {char(0xC0 | cp >> 6), char(0x80 | (cp & 0x3F))};
+        else
+            ch = {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+        every += ch;
+        appendUtf8AsAnsi(ch, reference);
+    }
+    Text fast;
+    appendUtf8AsCp936Fast(every, fast);
+    EXPECT_EQ(fast, reference) << "every character below U+10000";
+
+    const std::vector<std::string> pieces = {"a",
+                                             "\r\n",
+                                             "中",
+                                             "第",
+                                             "€",
+                                             "·",
+                                             "\xEF\xBB\xBF",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xE4\xB8",
+                                             "\xE4",
+                                             "\xB8",
+                                             "\xAD",
+                                             "\xC0\x80",
+                                             "\xED\xA0\x80",
+                                             "\xE0\x80\x80",
+                                             "\xF4\x90\x80\x80",
+                                             "\xFF",
+                                             "\xC3\xA9",
+                                             "\xEE\x80\x80"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int n = 0; n < 40; ++n) text += pieces[random() % pieces.size()];
+        Text fastPiece, referencePiece;
+        appendUtf8AsCp936Fast(text, fastPiece);
+        appendUtf8AsAnsi(text, referencePiece);
+        ASSERT_EQ(fastPiece, referencePiece) << "round " << round;
+    }
 }
 
 TEST(ChapterIndexBuild, OnlyTheNewestIndexIsApplied) {

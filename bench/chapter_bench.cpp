@@ -1,0 +1,121 @@
+#include "chapter_bench.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "book/chapter_index.h"
+#include "book/chapter_pattern.h"
+#include "book/chapter_search.h"
+#include "book/chapter_text.h"
+#include "toolkit/codepage.h"
+#include "toolkit/posix/posix_files.h"
+
+namespace pagora::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 3;  // the best of these counts: the machines are noisy
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The yardstick: iconv over the whole file in 1 MiB pieces (code page 936 to
+// UTF-8 for a code page 936 book, UTF-8 to code page 936 for a UTF-8 one).
+// Returns the bytes written, so the work cannot be skipped.
+size_t iconvPass(std::string_view bytes, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) return 0;
+    std::string out(4 << 20, '\0');
+    size_t written = 0;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t piece = std::min<size_t>(1 << 20, bytes.size() - at);
+        char* src = const_cast<char*>(bytes.data() + at);
+        size_t srcLeft = piece;
+        while (srcLeft > 0) {
+            char* dst = out.data();
+            size_t dstLeft = out.size();
+            const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+            written += out.size() - dstLeft;
+            if (rc == size_t(-1) && errno != E2BIG) {  // a bad or cut byte: step over it
+                if (srcLeft == 0) break;
+                ++src, --srcLeft;
+            }
+        }
+        at += piece;
+    }
+    iconv_close(cd);
+    return written;
+}
+
+void benchBook(const char* label, const std::string& path, bool utf8) {
+    const std::string bytes = readWhole(path);
+    if (bytes.empty()) {
+        std::printf("chapter index, %s: cannot read %s\n", label, path.c_str());
+        return;
+    }
+    PosixFiles files;
+    const Text textPath = utf8ToCp936(path);
+    double iconvBest = 1e9, indexBest = 1e9, readBest = 1e9, searchBest = 1e9;
+    size_t sink = 0;
+    std::vector<Text> titles;
+    Text text;
+    for (int round = 0; round < kRounds; ++round) {
+        iconvBest = std::min(iconvBest, secondsOf([&] {
+                                 sink += utf8 ? iconvPass(bytes, "CP936", "UTF-8")
+                                              : iconvPass(bytes, "UTF-8", "CP936");
+                             }));
+        // The index as buildChapterIndex's worker builds it.
+        indexBest = std::min(indexBest, secondsOf([&] {
+                                 auto file = files.openForReading(textPath);
+                                 titles = findChapterTitles(readChapterSearchText(*file, utf8));
+                             }));
+        readBest = std::min(readBest, secondsOf([&] {
+                                auto file = files.openForReading(textPath);
+                                text = readChapterSearchText(*file, utf8);
+                            }));
+        searchBest =
+            std::min(searchBest, secondsOf([&] { sink += findChapterTitles(text).size(); }));
+    }
+    const boost::regex pattern = compileChapterPattern();
+    std::vector<ChapterMatch> plain;
+    const double plainSeconds = secondsOf([&] { plain = searchChaptersPlain(text, pattern); });
+    const bool same = plain == searchChapters(text, pattern);
+
+    const double mb = double(bytes.size()) / 1e6;
+    std::printf("chapter index, %s book, %.1f MB, %zu entries (best of %d; sink %zu)\n", label, mb,
+                titles.size(), kRounds, sink % 10);
+    std::printf("  iconv pass (baseline)      %8.1f ms\n", iconvBest * 1e3);
+    std::printf("  chapter index              %8.1f ms  = %.2f x iconv\n", indexBest * 1e3,
+                indexBest / iconvBest);
+    std::printf("    of which read%s     %8.1f ms\n", utf8 ? " + convert" : "          ",
+                readBest * 1e3);
+    std::printf("    of which search          %8.1f ms\n", searchBest * 1e3);
+    std::printf("  plain regex_search loop    %8.1f ms  = %.2f x iconv; same matches: %s (%zu)\n",
+                plainSeconds * 1e3, plainSeconds / iconvBest, same ? "yes" : "NO", plain.size());
+}
+
+}  // namespace
+
+void benchChapterIndex(const std::string& gbkPath, const std::string& utf8Path) {
+    benchBook("code page 936", gbkPath, false);
+    benchBook("UTF-8", utf8Path, true);
+}
+
+}  // namespace pagora::bench
