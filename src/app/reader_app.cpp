@@ -1,25 +1,73 @@
 #include "app/reader_app.h"
 
+#include "app/shutdown.h"
 #include "app/startup.h"
+#include "appearance/transparency.h"
+#include "view/auto_turn.h"
+#include "view/mouse_navigation.h"
+#include "view/open_book.h"
+#include "view/page_jumps.h"
 
 namespace pagora {
 
 void ReaderApp::onMainWindowCreated() {
     pagora::onMainWindowCreated(state_);
+    // Opened once the window has been shown, as a dropped file would be.
+    if (bookPath_)
+        state_.toolkit.events.post([this, path = *bookPath_] { openBook(state_, path); });
 }
 
-void ReaderApp::onCanvasLeftPress(int, int) {}
+void ReaderApp::onCanvasLeftPress(int x, int y) {
+    pagora::onCanvasLeftPress(state_, x, y);
+}
 
-void ReaderApp::onCanvasRightPress() {}
+void ReaderApp::onCanvasRightPress() {
+    pagora::onCanvasRightPress(state_);
+}
 
-void ReaderApp::onMenuItem(MenuItem) {}
+void ReaderApp::onMenuItem(MenuItem item) {
+    switch (item) {
+        case MenuItem::OpenBook:
+            openBookFromDialog(state_);
+            break;
+        case MenuItem::JumpToPage:
+            jumpToPage(state_);
+            break;
+        case MenuItem::JumpToRatio:
+            jumpToRatio(state_);
+            break;
+        case MenuItem::AutoTurn:
+            toggleAutoTurn(state_);
+            break;
+        case MenuItem::Transparency:
+            toggleTransparency(state_);
+            break;
+        case MenuItem::Exit:
+            exitFromMenu(state_);
+            break;
+        // Bookmarks, the window size and the settings window arrive with
+        // their own services.
+        case MenuItem::AddBookmark:
+        case MenuItem::BookmarkHistory:
+        case MenuItem::AdjustWindow:
+        case MenuItem::Settings:
+            break;
+    }
+}
 
-void ReaderApp::onTimerTick(TimerId) {}
+void ReaderApp::onTimerTick(TimerId timer) {
+    if (timer == TimerId::AutoTurn) autoTurnTick(state_);
+    // TimerId::EdgeHide: edge hiding arrives with the window-size service.
+}
 
-void ReaderApp::onFileDropped(const Text&) {}
+void ReaderApp::onFileDropped(const Text& path) {
+    pagora::onFileDropped(state_, path);
+}
 
 void ReaderApp::onTrayEvent(int) {}
 
-void ReaderApp::onMainWindowWillBeDestroyed() {}
+void ReaderApp::onMainWindowWillBeDestroyed() {
+    shutDown(state_);
+}
 
 }  // namespace pagora

@@ -1,0 +1,22 @@
+#include "appearance/transparency.h"
+
+#include "app/title_page.h"
+#include "appearance/layering.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+
+void toggleTransparency(ReaderState& state) {
+    Canvas& canvas = state.toolkit.canvas;
+    const bool toOpaque = state.transparentLook;
+    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.backgroundColor);
+    state.fontColor = toOpaque ? kOpaqueTextColor : 0;
+    canvas.setTextColor(state.fontColor);
+    applyLayering(state, state.windowAlpha);
+    drawTitlePage(state);
+    redrawCurrentPage(state);
+    state.transparentLook = !toOpaque;
+    state.toolkit.window.setMenuCaption(MenuItem::Transparency, toOpaque ? "窗口透明" : "取消透明");
+}
+
+}  // namespace pagora

@@ -1,0 +1,70 @@
+#include "view/mouse_navigation.h"
+
+#include "app/shutdown.h"
+#include "book/loader.h"
+#include "panel/side_panel.h"
+#include "view/open_book.h"
+#include "view/page_jumps.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+namespace {
+
+constexpr double kTolerance = 1e-7;
+constexpr int kStatusStrip = 30;
+
+}  // namespace
+
+void onCanvasLeftPress(ReaderState& state, int pressX, int pressY) {
+    hideSidePanel(state);
+    state.toolkit.window.dragWithLeftButton();
+    const double half = state.toolkit.canvas.width() / 2.0;
+    if (pressX - half >= -kTolerance && pressY >= kStatusStrip) {
+        if (double(state.currentPage) + 1 <= double(state.pageCount) + kTolerance) {
+            drawPage(state, state.currentPage + 1);
+            state.panelMode = 0;
+        }
+    }
+    if (pressX - half < -kTolerance && pressY >= kStatusStrip) {
+        if (state.currentPage - 1 >= 1) {
+            drawPage(state, state.currentPage - 1);
+            state.panelMode = 0;
+        }
+    }
+    if (pressY < kStatusStrip && pressX < kStatusStrip) showSidePanel(state);
+    if (pressY < -20 && pressX < -20) runQuickMenu(state);
+}
+
+void onCanvasRightPress(ReaderState& state) {
+    hideSidePanel(state);
+    state.toolkit.window.popUpContextMenu();
+}
+
+void runQuickMenu(ReaderState& state) {
+    const int chosen = state.toolkit.dialogs.popUpMenu({"Open file", "PageP", "Ratie%", "Exit"});
+    switch (chosen) {
+        case 1:
+            // The short way in: no chapter index, the previous book's stays.
+            if (auto path = askForBookPath(state)) {
+                if (state.loadRunning) return openBook(state, *path);  // waits its turn
+                state.loadPath = *path;
+                if (!readBook(state)) showLoadFailure(state);
+                redrawCurrentPage(state);
+            }
+            break;
+        case 2:
+            jumpToPage(state);
+            break;
+        case 3:
+            jumpToRatio(state);
+            break;
+        case 4:
+            shutDown(state);
+            state.toolkit.events.exit(0);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace pagora

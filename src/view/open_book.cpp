@@ -1,0 +1,70 @@
+#include "view/open_book.h"
+
+#include "book/chapter_index.h"
+#include "book/loader.h"
+#include "panel/side_panel.h"
+#include "settings/mouse_hook.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+namespace {
+
+void loadAndShow(ReaderState& state, const Text& path) {
+    state.loadPath = path;
+    if (!readBook(state)) showLoadFailure(state);
+    redrawCurrentPage(state);
+    buildChapterIndex(state);
+    installMouseHook(state);
+}
+
+bool endsWithTxt(const Text& path) {
+    static constexpr std::string_view kExtension = ".txt";
+    return path.size() >= kExtension.size() &&
+           findTextIgnoreCase(std::string_view(path).substr(path.size() - kExtension.size()),
+                              kExtension) == 1;
+}
+
+}  // namespace
+
+void showLoadFailure(ReaderState& state) {
+    state.toolkit.dialogs.messageBox(kLoadFailedMessage, "Error", MessageIcon::Error,
+                                     MessageButtons::Ok);
+}
+
+void openBook(ReaderState& state, const Text& path) {
+    if (state.loadRunning) {
+        state.pendingLoads.push_back(path);
+        return;
+    }
+    loadAndShow(state, path);
+    while (!state.pendingLoads.empty() && !state.loadRunning) {
+        const Text next = state.pendingLoads.front();
+        state.pendingLoads.erase(state.pendingLoads.begin());
+        loadAndShow(state, next);
+    }
+}
+
+std::optional<Text> askForBookPath(ReaderState& state) {
+    OpenFileRequest request;
+    request.title = "请选择文件：";
+    request.fileName = "*.txt";
+    request.filter = "*.txt（Txt文件）";
+    request.defaultExtension = "*.txt";
+    request.directory = state.toolkit.files.runDirectory();
+    return state.toolkit.dialogs.openFile(request);
+}
+
+void openBookFromDialog(ReaderState& state) {
+    if (auto path = askForBookPath(state)) openBook(state, *path);
+}
+
+void onFileDropped(ReaderState& state, const Text& path) {
+    hideSidePanel(state);
+    if (!endsWithTxt(path)) {
+        showLoadFailure(state);
+        return;
+    }
+    openBook(state, path);
+}
+
+}  // namespace pagora
