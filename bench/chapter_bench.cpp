@@ -102,8 +102,8 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
     std::printf("chapter index, %s book, %.1f MB, %zu entries (best of %d; sink %zu)\n", label, mb,
                 titles.size(), kRounds, sink % 10);
     std::printf("  iconv pass (baseline)      %8.1f ms\n", iconvBest * 1e3);
-    std::printf("  chapter index              %8.1f ms  = %.2f x iconv\n", indexBest * 1e3,
-                indexBest / iconvBest);
+    std::printf("  chapter index              %8.1f ms  = %.2f x iconv   (target <= 1.0) %s\n",
+                indexBest * 1e3, indexBest / iconvBest, indexBest <= iconvBest ? "met" : "MISSED");
     std::printf("    of which read%s     %8.1f ms\n", utf8 ? " + convert" : "          ",
                 readBest * 1e3);
     std::printf("    of which search          %8.1f ms\n", searchBest * 1e3);
