@@ -52,16 +52,17 @@ class ChapterIndexRuns {
         for (Run& run : runs_) run.thread.join();
     }
 
-    // Starts indexing `file` for index generation `generation`.
-    void start(std::unique_ptr<ReadableFile> file, bool utf8, uint64_t generation) {
+    // Starts indexing `file`, opened from `path`, for index generation `generation`.
+    void start(std::unique_ptr<ReadableFile> file, const Text& path, bool utf8,
+               uint64_t generation) {
         forgetFinished();
         auto stop = std::make_shared<std::atomic<bool>>(false);
         auto done = std::make_shared<std::atomic<bool>>(false);
-        auto work = [outlet = outlet_, stop, done, utf8, generation,
+        auto work = [outlet = outlet_, stop, done, path, utf8, generation,
                      file = std::shared_ptr<ReadableFile>(std::move(file))] {
             std::vector<Text> titles =
                 findChapterTitles(readChapterSearchText(*file, utf8, stop.get()), stop.get());
-            if (!stop->load()) handIn(outlet, generation, std::move(titles));
+            if (!stop->load()) handIn(outlet, path, generation, std::move(titles));
             done->store(true);
         };
         try {
@@ -83,13 +84,15 @@ class ChapterIndexRuns {
     };
 
     // Any thread: posts the list to the UI thread unless the state is gone.
-    static void handIn(const std::shared_ptr<Outlet>& outlet, uint64_t generation,
+    static void handIn(const std::shared_ptr<Outlet>& outlet, const Text& path, uint64_t generation,
                        std::vector<Text> titles) {
         std::lock_guard lock(outlet->mutex);
         if (!outlet->events) return;
-        outlet->events->post([outlet, generation, titles = std::move(titles)]() mutable {
+        outlet->events->post([outlet, path, generation, titles = std::move(titles)]() mutable {
             ReaderState* state = outlet->state;
-            if (!state || state->chapterIndexGeneration != generation) return;  // superseded
+            // Superseded by a newer index or a load (of another book, at least).
+            if (!state || state->chapterIndexGeneration != generation || state->loadPath != path)
+                return;
             state->chapterTitles = std::move(titles);
             refillChapterList(*state);
         });
@@ -122,7 +125,8 @@ void buildChapterIndex(ReaderState& state) {
         return;
     }
     if (!state.chapterIndexRuns) state.chapterIndexRuns = std::make_shared<ChapterIndexRuns>(state);
-    state.chapterIndexRuns->start(std::move(file), state.bookIsUtf8, state.chapterIndexGeneration);
+    state.chapterIndexRuns->start(std::move(file), state.loadPath, state.bookIsUtf8,
+                                  state.chapterIndexGeneration);
 }
 
 }  // namespace pagora

@@ -25,8 +25,8 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 // searched on a worker thread, and the finished list replaces chapterTitles in
 // one step on the UI thread, followed by the side panel's chapter-list refill.
 // A file that cannot be opened gives [noChaptersText] at once. Each call
-// supersedes the run before it, as does anything that increments
-// state.chapterIndexGeneration (a new load): a superseded result is dropped.
+// supersedes the run before it, as does cancelChapterIndex (a new load should
+// call it) or a change of state.loadPath: a superseded result is dropped.
 // The worker never touches the state: it ends soon, and its result is dropped,
 // once the state is destroyed. UI thread only.
 void buildChapterIndex(ReaderState& state);

@@ -157,6 +157,11 @@ TEST(ChapterIndexBuild, OnlyTheNewestIndexIsApplied) {
     cancelChapterIndex(state);
     fake.events.drain();
     EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "cancelled";
+
+    buildChapterIndex(state);
+    state.loadPath = fake.path("b.txt");  // another book is being loaded
+    fake.events.drain();
+    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "another book";
 }
 
 TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
