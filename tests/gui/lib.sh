@@ -49,15 +49,28 @@ gui_cleanup() {
     if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
 }
 
-# Starts Xvfb on a display it picks itself, then openbox on it.
+# Starts Xvfb on a free display, then openbox on it. Displays are picked at
+# random from a high range (the server's lock file settles a race): other
+# sessions on this machine start their servers at the low numbers. The server
+# must not reset when its last client leaves: a client connecting meanwhile
+# would be refused.
 gui_start_display() {
-    local fdfile="$GUI_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$fdfile" \
-        >"$GUI_TMP/xvfb.log" 2>&1 &
-    GUI_PIDS+=($!)
-    gui_wait_for 10 test -s "$fdfile" || gui_fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$fdfile")"
-    gui_wait_for 10 xdpyinfo || gui_fail "display $DISPLAY does not answer"
+    local attempt n pid=""
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        n=$((RANDOM % 800 + 150))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -wr -noreset -nolisten tcp >"$GUI_TMP/xvfb.log" 2>&1 &
+        pid=$!
+        export DISPLAY=":$n"
+        if gui_wait_for 10 sh -c "kill -0 $pid && xdpyinfo" && kill -0 "$pid" 2>/dev/null; then
+            GUI_PIDS+=("$pid")
+            break
+        fi
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=""
+    done
+    [ -n "$pid" ] || gui_fail "no Xvfb display could be started: $(cat "$GUI_TMP/xvfb.log")"
     openbox --sm-disable >"$GUI_TMP/openbox.log" 2>&1 &
     GUI_PIDS+=($!)
     gui_wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
