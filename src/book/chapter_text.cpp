@@ -66,7 +66,7 @@ const uint32_t* codeTable() {
     return gCodes;
 }
 
-// Utf8ToAnsi's rule for the start of a text: a byte-order mark there goes.
+// utf8ToAnsi's rule for the start of a text: a byte-order mark there goes.
 class PieceConverter {
   public:
     explicit PieceConverter(Text& out) : out_(out) {}
