@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 #include "toolkit/codepage.h"
 #include "toolkit/qt/fonts.h"
@@ -13,7 +14,9 @@ QColor toQColor(Color color) {
 }
 
 QtCanvas::QtCanvas(int width, int height)
-    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
+    : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32),
+      // This file's literals are UTF-8; the reader's texts are code page 936.
+      font_{utf8ToCp936("宋体"), 9, false} {
     image_.fill(toQColor(background_));
 }
 
@@ -25,6 +28,11 @@ void QtCanvas::clear() {
 void QtCanvas::drawText(int x, int y, const Text& text) {
     const QFont font = toQFont(font_);
     const QFontMetrics metrics(font, &image_);
+    // Lines follow each other at the em size plus one pixel, as with the
+    // faces these texts were laid out for (15 px at 10 points). The CJK faces
+    // here have a far taller line box (19 px), which would push the 24 lines
+    // of the help page off a 500-pixel window.
+    const int lineHeight = int(std::ceil(font.pointSizeF() * image_.logicalDpiY() / 72.0)) + 1;
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font);
@@ -42,7 +50,7 @@ void QtCanvas::drawText(int x, int y, const Text& text) {
             touched |= QRect(x, top, metrics.horizontalAdvance(line) + metrics.maxWidth(),
                              metrics.height());
         }
-        top += metrics.height();
+        top += lineHeight;
         start = end + 2;
     }
     painter.end();

@@ -37,7 +37,7 @@ class QtCanvas : public Canvas {
     void changed(const QRect& rect);
 
     QImage image_;
-    FontSpec font_{"宋体", 9, false};
+    FontSpec font_;  // the form's 宋体, 9 points
     Color textColor_ = 0;
     Color background_ = 0xFFFFFF;
     std::function<void(const QRect&)> onChanged_;
