@@ -14,7 +14,7 @@ fi
 
 display=":$(( (RANDOM % 400) + 100 ))"
 echo "No X display: starting a virtual one on $display"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY="$display"
