@@ -2,6 +2,10 @@
 
 namespace pagora {
 
+void initReaderState(ReaderState& state) {
+    static_cast<ReaderFields&>(state) = ReaderFields{};
+}
+
 void releaseReaderState(ReaderState& state) {
     state.wrapBoxes.clear();
     state.boxFirstLine.clear();

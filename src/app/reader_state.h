@@ -33,13 +33,8 @@ struct HotkeyBinding {
     int32_t id = 0;         // registration id, 0 when not registered
 };
 
-struct ReaderState {
-    explicit ReaderState(Toolkit& toolkit) : toolkit(toolkit) {}
-    ReaderState(const ReaderState&) = delete;
-    ReaderState& operator=(const ReaderState&) = delete;
-
-    Toolkit& toolkit;
-
+// Every field of the reader's state with its initial value.
+struct ReaderFields {
     // Settings read at start-up.
     int32_t fontSize = 0;  // points; 10 when the file gives 0
     Color fontColor = 0;
@@ -89,6 +84,17 @@ struct ReaderState {
     bool mouseHookInstalled = false;
 };
 
+// The state: its fields and the toolkit through which it reaches the platform.
+struct ReaderState : ReaderFields {
+    explicit ReaderState(Toolkit& toolkit) : toolkit(toolkit) {}
+    ReaderState(const ReaderState&) = delete;
+    ReaderState& operator=(const ReaderState&) = delete;
+
+    Toolkit& toolkit;
+};
+
+// Gives every field its initial value (a new state already has them).
+void initReaderState(ReaderState& state);
 // Frees every text, list and record the state owns (the book model included).
 void releaseReaderState(ReaderState& state);
 

@@ -1,6 +1,7 @@
 #include "view/mouse_navigation.h"
 
 #include "app/shutdown.h"
+#include "book/chapter_index.h"
 #include "book/loader.h"
 #include "panel/side_panel.h"
 #include "view/open_book.h"
@@ -47,6 +48,7 @@ void runQuickMenu(ReaderState& state) {
             // The short way in: no chapter index, the previous book's stays.
             if (auto path = askForBookPath(state)) {
                 if (state.loadRunning) return openBook(state, *path);  // waits its turn
+                cancelChapterIndex(state);
                 state.loadPath = *path;
                 if (!readBook(state)) showLoadFailure(state);
                 redrawCurrentPage(state);

@@ -10,6 +10,7 @@ namespace pagora {
 namespace {
 
 void loadAndShow(ReaderState& state, const Text& path) {
+    cancelChapterIndex(state);  // the previous book's index is of no use now
     state.loadPath = path;
     if (!readBook(state)) showLoadFailure(state);
     redrawCurrentPage(state);
