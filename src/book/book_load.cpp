@@ -5,9 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <limits>
 #include <mutex>
 
+#include "book/chapter_text.h"
 #include "book/chunking.h"
 #include "book/decoding.h"
 #include "book/line_breaker.h"
@@ -21,17 +21,28 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kEventPeriod = std::chrono::milliseconds(15);
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 
-enum class Encoding { Undecided, Cp936, Utf8 };
+// What a book's bytes are taken as; Undecided until the whole-book judgement
+// (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
+enum class Encoding : int { Undecided, Cp936, Utf8 };
 
+// One chunk of the file on its way to a wrap box. A worker owns it while a
+// job runs; the UI thread reads it after the job has reported back.
 struct Chunk {
-    Text text;                // the bytes read; cleaned and converted in place by a worker
-    int64_t fileBytes = 0;    // how many bytes of the file it covers
-    bool forcedCut = false;   // it ends inside a line (its read held no line break)
-    bool deferred = false;    // a UTF-8 character may straddle its edge: wrapped last
-    bool cleaned = false;     // (UI thread) its clean job has come back
-    bool wrapQueued = false;  // (UI thread) its wrap job has been handed out
-    Utf8Tally tally;          // set by the clean job while the encoding is open
+    Text text;               // the bytes read; cleaned and converted in place
+    int64_t fileBytes = 0;   // how many bytes of the file it covers
+    bool forcedCut = false;  // it ends inside a line (its read held no line break)
+    bool deferred = false;   // a UTF-8 character may straddle its edge: wrapped last
+    Utf8Tally tally;         // of its text, while the encoding is open
+    size_t tallyEnd = 0;     // where the tally stopped in `text` (early when surely not UTF-8)
+    int64_t untallied = 0;   // bytes after that
+    bool tallied = false;
+    Encoding wrappedAs = Encoding::Undecided;  // how `box` was made, if it was
     std::shared_ptr<const WrapBox> box;
+
+    // UI thread only.
+    bool cleaned = false;
+    bool busy = false;  // a job for it is out
+    int64_t lines = 0;  // lines of `box` counted into the total
 };
 
 // Trailing bytes of `text` that start a UTF-8 character without finishing it.
@@ -50,7 +61,7 @@ size_t incompleteUtf8Tail(std::string_view text) {
 void convertUtf8InPlace(Text& text) {
     thread_local Text converted;
     converted.clear();
-    appendUtf8AsAnsi(text, converted);
+    appendUtf8AsCp936Fast(text, converted);
     assert(converted.size() <= text.capacity());
     text.assign(converted);
 }
@@ -67,24 +78,29 @@ class Loader {
     std::optional<LoadedBook> run(LoadFailure& failure);
 
   private:
+    enum class Step { Clean, FinishTally, Wrap, Rewrap };
     struct Job {
-        size_t index;
         Chunk* chunk;  // taken on the UI thread: the deque itself is not shared
-        bool clean;
-        Encoding wrapAs;  // Undecided: no wrap yet
+        size_t index;
+        Step step;
+        Encoding as;  // for Wrap and Rewrap
     };
 
     bool readNextChunk(bool& atEnd);
-    void submit(Job job);
+    void submit(size_t index, Step step, Encoding as = Encoding::Undecided);
     void runJob(const Job& job);  // on a worker
+    void cleanAndJudge(Chunk& chunk, bool deferred);
+    void wrap(Chunk& chunk, Encoding as);
     void collect(bool wait);
-    void onCleaned(size_t index);
-    void queueWrap(size_t index, Encoding as);
+    void onJobDone(size_t index);
     void tryDecide();
     void decide(Encoding encoding);
+    void handOut(size_t index);
     void finishEncoding();
     void pumpEvents(bool force = false);
-    void waitUntil(const std::function<bool()>& done);
+    bool allIdle() const;
+    void waitUntilIdle();
+    void fail();
     std::optional<LoadedBook> assemble(LoadFailure& failure);
 
     ReadableFile& file_;
@@ -97,20 +113,21 @@ class Loader {
     Text carry_;                // the start of the next chunk, already read
     int64_t position_ = 0;      // file offset of the next byte to read
     Encoding encoding_ = Encoding::Undecided;
-    Utf8Tally tally_;
-    int64_t talliedBytes_ = 0;
+    Utf8Tally tally_;        // of the chunks tallied so far
+    int64_t untallied_ = 0;  // bytes of those chunks their tallies skipped
+    int64_t talliedFileBytes_ = 0;
     bool deferNext_ = false;
     size_t outstanding_ = 0;
-    int64_t wrappedLines_ = 0;
+    int64_t lines_ = 0;
     bool tooLarge_ = false;
     SteadyClock::time_point lastPump_ = SteadyClock::now();
 
     // Shared with the workers.
-    std::atomic<bool> decided_{false};
+    std::atomic<Encoding> shared_{Encoding::Undecided};
     std::atomic<bool> cancelled_{false};
     std::mutex doneMutex_;
     std::condition_variable doneSignal_;
-    std::vector<std::pair<size_t, bool>> done_;  // (chunk, wrapped)
+    std::vector<size_t> done_;
 
     WorkerPool pool_;  // last: joined before everything above goes
 };
@@ -120,11 +137,9 @@ std::optional<LoadedBook> Loader::run(LoadFailure& failure) {
         failure = LoadFailure::ReadError;
         return std::nullopt;
     }
-    bool atEnd = fileSize_ == 0;
-    while (!atEnd) {
+    for (bool atEnd = fileSize_ == 0; !atEnd;) {
         if (!readNextChunk(atEnd)) {
-            cancelled_ = true;
-            waitUntil([&] { return outstanding_ == 0; });
+            fail();
             failure = LoadFailure::ReadError;
             return std::nullopt;
         }
@@ -132,16 +147,11 @@ std::optional<LoadedBook> Loader::run(LoadFailure& failure) {
     }
     if (settings_.onRead) settings_.onRead();
     pumpEvents(true);
-    waitUntil([&] {
-        for (const Chunk& chunk : chunks_)
-            if (!chunk.cleaned && !chunk.wrapQueued) return false;
-        return true;
-    });
-    finishEncoding();
-    waitUntil([&] { return outstanding_ == 0 || tooLarge_; });
+    waitUntilIdle();
+    if (!tooLarge_) finishEncoding();
+    waitUntilIdle();
     if (tooLarge_) {
-        cancelled_ = true;
-        waitUntil([&] { return outstanding_ == 0; });
+        fail();
         failure = LoadFailure::TooLarge;
         return std::nullopt;
     }
@@ -162,7 +172,6 @@ bool Loader::readNextChunk(bool& atEnd) {
     position_ += got;
     // The last read, or one cut short by a file that shrank.
     atEnd = start + window >= fileSize_ || got < want;
-
     carry_.clear();
     int64_t covered = int64_t(bytes.size());
     bool forced = false;
@@ -178,7 +187,7 @@ bool Loader::readNextChunk(bool& atEnd) {
         covered = int64_t(cut.next);
         forced = cut.forced;
     }
-    if (bytes.empty() && covered == 0) return true;
+    if (covered == 0) return true;
 
     if (chunks_.empty() && startsWithUtf8Mark(bytes)) {
         bytes.erase(0, 3);  // an encoding mark, not text
@@ -188,113 +197,162 @@ bool Loader::readNextChunk(bool& atEnd) {
     chunk.text = std::move(bytes);
     chunk.fileBytes = covered;
     chunk.forcedCut = forced;
-    chunk.deferred = deferNext_ || (forced && encoding_ == Encoding::Undecided);
-    deferNext_ = forced && encoding_ == Encoding::Undecided;
-    const size_t index = chunks_.size() - 1;
-    const bool wrapNow = encoding_ != Encoding::Undecided && !chunk.deferred;
-    chunk.wrapQueued = wrapNow;
-    submit({index, &chunk, true, wrapNow ? encoding_ : Encoding::Undecided});
+    // A cut made on a code page 936 boundary before the encoding is known may
+    // split a UTF-8 character: both chunks wait for the judgement.
+    const bool openCut = forced && encoding_ == Encoding::Undecided;
+    chunk.deferred = deferNext_ || openCut;
+    deferNext_ = openCut;
+    submit(chunks_.size() - 1, Step::Clean);
     return true;
 }
 
-void Loader::submit(Job job) {
+void Loader::submit(size_t index, Step step, Encoding as) {
+    Chunk& chunk = chunks_[index];
+    assert(!chunk.busy);
+    chunk.busy = true;
     ++outstanding_;
-    pool_.submit([this, job] { runJob(job); });
+    pool_.submit([this, job = Job{&chunk, index, step, as}] { runJob(job); });
 }
 
 void Loader::runJob(const Job& job) {
     Chunk& chunk = *job.chunk;
-    bool wrapped = false;
     if (!cancelled_) {
-        if (job.clean) {
-            chunk.text.resize(cleanChunkInPlace(chunk.text.data(), chunk.text.size(), true));
-            if (!decided_) chunk.tally = tallyUtf8(chunk.text);
-        }
-        if (job.wrapAs != Encoding::Undecided) {
-            if (job.wrapAs == Encoding::Utf8) convertUtf8InPlace(chunk.text);
-            thread_local LineScratch scratch;
-            chunk.box = std::make_shared<const WrapBox>(
-                wrapText(std::move(chunk.text), settings_.wrapWidthPx, advances_, scratch));
-            wrapped = true;
+        switch (job.step) {
+            case Step::Clean:
+                cleanAndJudge(chunk, chunk.deferred);
+                break;
+            case Step::FinishTally:
+                if (chunk.box) {  // wrapped meanwhile, which moved its bytes: start again
+                    chunk.tally = Utf8Tally();
+                    tallyUtf8From(chunk.box->text(), 0, chunk.tally, false);
+                } else {
+                    tallyUtf8From(chunk.text, chunk.tallyEnd, chunk.tally, false);
+                }
+                chunk.untallied = 0;
+                break;
+            case Step::Wrap:
+                wrap(chunk, job.as);
+                break;
+            case Step::Rewrap:  // a chunk wrapped as code page 936 in a UTF-8 book
+                chunk.text = chunk.box->text();
+                chunk.box.reset();
+                wrap(chunk, job.as);
+                break;
         }
     }
     {
         std::lock_guard lock(doneMutex_);
-        done_.emplace_back(job.index, wrapped);
+        done_.push_back(job.index);
     }
     doneSignal_.notify_one();
 }
 
+// Drops 0x00 and 0x1A and, while the book's encoding is open, tallies the
+// chunk (line breaks count for nothing in a tally, so blank lines may stay
+// until the line breaker drops them). A chunk
+// that cannot be UTF-8 on its own (or holds no byte of 0x80 or more, which
+// reads the same either way) is wrapped as code page 936 at once, in the hope
+// that the book is; otherwise it waits for the judgement.
+void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
+    chunk.text.resize(dropNulAndSubInPlace(chunk.text.data(), chunk.text.size()));
+    Encoding as = shared_.load();
+    if (as == Encoding::Undecided) {
+        chunk.tallyEnd = tallyUtf8From(chunk.text, 0, chunk.tally, true);
+        chunk.untallied = int64_t(chunk.text.size() - chunk.tallyEnd);
+        chunk.tallied = true;
+        if (chunk.tally.highBytes == 0 || !tallyLooksLikeUtf8(chunk.tally)) as = Encoding::Cp936;
+    }
+    if (!deferred && as != Encoding::Undecided) wrap(chunk, as);
+}
+
+void Loader::wrap(Chunk& chunk, Encoding as) {
+    if (as == Encoding::Utf8) convertUtf8InPlace(chunk.text);
+    thread_local LineScratch scratch;
+    chunk.box = std::make_shared<const WrapBox>(
+        wrapChunk(std::move(chunk.text), settings_.wrapWidthPx, advances_, scratch));
+    chunk.text = Text();
+    chunk.wrappedAs = as;
+}
+
 void Loader::collect(bool wait) {
-    std::vector<std::pair<size_t, bool>> done;
+    std::vector<size_t> done;
     {
         std::unique_lock lock(doneMutex_);
         if (wait && done_.empty()) doneSignal_.wait_for(lock, kWaitSlice);
         done.swap(done_);
     }
-    for (const auto& [index, wrapped] : done) {
-        --outstanding_;
-        if (cancelled_) continue;
-        if (wrapped) {
-            wrappedLines_ += chunks_[index].box->lineCount();
-            if (wrappedLines_ > std::numeric_limits<int32_t>::max()) tooLarge_ = true;
-        } else if (!chunks_[index].wrapQueued) {
-            onCleaned(index);
-        } else {
-            chunks_[index].cleaned = true;
-        }
-    }
+    for (size_t index : done) onJobDone(index);
     pumpEvents();
 }
 
-void Loader::onCleaned(size_t index) {
+void Loader::onJobDone(size_t index) {
     Chunk& chunk = chunks_[index];
+    chunk.busy = false;
+    --outstanding_;
+    if (cancelled_) return;
+    if (chunk.box) {
+        lines_ += chunk.box->lineCount() - chunk.lines;
+        chunk.lines = chunk.box->lineCount();
+        if (lines_ > settings_.maxTotalLines) tooLarge_ = true;
+    }
+    if (chunk.cleaned) return;  // a later step: nothing more to learn
     chunk.cleaned = true;
-    if (encoding_ == Encoding::Undecided) {
+    if (encoding_ != Encoding::Undecided) {
+        handOut(index);  // the chunk may still need its wrap or a rewrap
+        return;
+    }
+    if (chunk.tallied) {
         tally_ += chunk.tally;
-        talliedBytes_ += chunk.fileBytes;
+        untallied_ += chunk.untallied;
+        talliedFileBytes_ += chunk.fileBytes;
         tryDecide();
     }
-    if (chunk.wrapQueued || chunk.deferred) return;
-    if (encoding_ != Encoding::Undecided) {
-        queueWrap(index, encoding_);
-    } else if (chunk.tally.highBytes == 0) {
-        queueWrap(index, Encoding::Cp936);  // ASCII reads the same either way
-    }
 }
 
-void Loader::queueWrap(size_t index, Encoding as) {
-    chunks_[index].wrapQueued = true;
-    submit({index, &chunks_[index], false, as});
-}
-
-// Decides as soon as the rest of the file can no longer change the answer of
-// the 99 % rule (see looksLikeUtf8).
+// Decides as soon as nothing still unseen can change the answer of the 99 %
+// rule: neither the file not yet read nor the parts of chunks whose tallies
+// stopped early.
 void Loader::tryDecide() {
-    const int64_t rest = std::max<int64_t>(0, fileSize_ - talliedBytes_);
-    const Utf8Tally& t = tally_;
-    if (t.coveredBytes > 0 && t.coveredBytes * 100 >= (t.highBytes + rest) * 99) {
+    const int64_t rest = std::max<int64_t>(0, fileSize_ - talliedFileBytes_) + untallied_;
+    if (surelyUtf8(tally_, rest)) {
         decide(Encoding::Utf8);
-    } else if ((t.coveredBytes + rest) * 100 < (t.highBytes + rest) * 99) {
+    } else if (surelyNotUtf8(tally_, rest)) {
         decide(Encoding::Cp936);
     }
 }
 
+// Records the judgement and hands out what it makes possible: wraps of the
+// chunks that waited, and rewraps of those wrapped as code page 936 in hope.
 void Loader::decide(Encoding encoding) {
     encoding_ = encoding;
-    decided_ = true;
-    for (size_t i = 0; i < chunks_.size(); ++i) {
-        const Chunk& chunk = chunks_[i];
-        if (chunk.cleaned && !chunk.wrapQueued && !chunk.deferred) queueWrap(i, encoding);
+    shared_ = encoding;
+    for (size_t i = 0; i < chunks_.size(); ++i) handOut(i);
+}
+
+// With the encoding known: the wrap a chunk still needs, if any.
+void Loader::handOut(size_t index) {
+    const Chunk& chunk = chunks_[index];
+    if (!chunk.cleaned || chunk.busy || chunk.deferred) return;
+    if (!chunk.box) {
+        submit(index, Step::Wrap, encoding_);
+    } else if (chunk.wrappedAs != encoding_ && chunk.tally.highBytes > 0) {
+        submit(index, Step::Rewrap, encoding_);
     }
 }
 
-// After the last read, with every chunk cleaned: the final judgement, the
-// UTF-8 characters cut in two by forced cuts made before it, and the chunks
-// that waited for both.
+// After the last read, with every job back: finishes the judgement (tallies
+// that stopped early are completed when the bounds did not settle it), mends
+// the UTF-8 characters cut in two by forced cuts made before it, and hands out
+// the chunks that waited.
 void Loader::finishEncoding() {
-    if (encoding_ == Encoding::Undecided)
-        decide(tallyLooksLikeUtf8(tally_) ? Encoding::Utf8 : Encoding::Cp936);
+    if (encoding_ == Encoding::Undecided) {
+        for (size_t i = 0; i < chunks_.size(); ++i)
+            if (chunks_[i].untallied > 0) submit(i, Step::FinishTally);
+        waitUntilIdle();
+        Utf8Tally total;
+        for (const Chunk& chunk : chunks_) total += chunk.tally;
+        encoding_ = tallyLooksLikeUtf8(total) ? Encoding::Utf8 : Encoding::Cp936;
+    }
     for (size_t i = 0; i + 1 < chunks_.size(); ++i) {
         Chunk& chunk = chunks_[i];
         if (!chunk.forcedCut || !chunk.deferred || encoding_ != Encoding::Utf8) continue;
@@ -302,8 +360,8 @@ void Loader::finishEncoding() {
         chunks_[i + 1].text.insert(0, chunk.text, chunk.text.size() - tail, tail);
         chunk.text.resize(chunk.text.size() - tail);
     }
-    for (size_t i = 0; i < chunks_.size(); ++i)
-        if (!chunks_[i].wrapQueued) queueWrap(i, encoding_);
+    for (Chunk& chunk : chunks_) chunk.deferred = false;
+    decide(encoding_);
 }
 
 void Loader::pumpEvents(bool force) {
@@ -314,8 +372,13 @@ void Loader::pumpEvents(bool force) {
     }
 }
 
-void Loader::waitUntil(const std::function<bool()>& done) {
-    while (!done()) collect(true);
+void Loader::waitUntilIdle() {
+    while (outstanding_ > 0) collect(true);
+}
+
+void Loader::fail() {
+    cancelled_ = true;
+    waitUntilIdle();
 }
 
 std::optional<LoadedBook> Loader::assemble(LoadFailure& failure) {
@@ -323,6 +386,7 @@ std::optional<LoadedBook> Loader::assemble(LoadFailure& failure) {
     book.isUtf8 = encoding_ == Encoding::Utf8;
     int64_t next = 1;
     for (const Chunk& chunk : chunks_) {
+        assert(chunk.box);
         // A chunk left empty by cleaning (only line breaks and 0x00 bytes)
         // would add a blank line; it is kept only when it is the whole book.
         if (chunk.box->text().empty() && !(book.boxes.empty() && &chunk == &chunks_.back()))
@@ -330,7 +394,7 @@ std::optional<LoadedBook> Loader::assemble(LoadFailure& failure) {
         book.boxes.push_back(chunk.box);
         book.boxFirstLine.push_back(int32_t(next));
         next += chunk.box->lineCount();
-        if (next - 1 > std::numeric_limits<int32_t>::max()) {
+        if (next - 1 > settings_.maxTotalLines || next - 1 > std::numeric_limits<int32_t>::max()) {
             failure = LoadFailure::TooLarge;
             return std::nullopt;
         }

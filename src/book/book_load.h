@@ -6,6 +6,7 @@
 // waits. The workers hand back values; nothing of ReaderState is touched.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +24,9 @@ struct BookLoadSettings {
     EventLoop* events = nullptr;   // pending events run through it
     std::function<void()> onRead;  // once the whole file has been read
     unsigned workerThreads = 0;    // 0: one per hardware thread
+    // The most display lines a book may have (the line and page counters are
+    // 32-bit); a larger book is refused. Lowered by tests.
+    int64_t maxTotalLines = std::numeric_limits<int32_t>::max();
 };
 
 // A finished book model: one box per chunk, in file order, and the 1-based

@@ -12,8 +12,9 @@ inline size_t breakLength(const char* d, size_t n, size_t i) {
     return 0;
 }
 
-// Drops the bytes 0x00 and 0x1A in place; the new size.
-size_t dropNulAndSub(char* d, size_t n) {
+}  // namespace
+
+size_t dropNulAndSubInPlace(char* d, size_t n) {
     const char* nul = static_cast<const char*>(std::memchr(d, '\0', n));
     const char* sub = static_cast<const char*>(std::memchr(d, '\x1A', n));
     if (!nul && !sub) return n;
@@ -24,10 +25,8 @@ size_t dropNulAndSub(char* d, size_t n) {
     return w;
 }
 
-}  // namespace
-
 size_t cleanChunkInPlace(char* d, size_t n, bool dropLeadingBreaks) {
-    n = dropNulAndSub(d, n);
+    n = dropNulAndSubInPlace(d, n);
     size_t r = 0;
     if (n > 0) r = breakLength(d, n, 0);
     if (dropLeadingBreaks) {

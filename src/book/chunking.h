@@ -22,6 +22,10 @@ Text cleanChunk(std::string_view text);
 // `dropLeadingBreaks` every line break at the start goes, not only the first.
 size_t cleanChunkInPlace(char* data, size_t size, bool dropLeadingBreaks = false);
 
+// Drops the bytes 0x00 and 0x1A from `size` bytes at `data` in place; returns
+// the new size.
+size_t dropNulAndSubInPlace(char* data, size_t size);
+
 // Where to end a chunk read as `read` (a full read that does not reach the
 // end of the file): `end` is the 0-based offset where the chunk's text stops
 // and `next` where the next chunk starts. Normally the chunk ends before the

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,12 +81,15 @@ bool startsWithUtf8Mark(std::string_view bytes) {
     return bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
-Utf8Tally tallyUtf8(std::string_view bytes) {
-    Utf8Tally tally;
+size_t tallyUtf8From(std::string_view bytes, size_t from, Utf8Tally& tally, bool stopWhenNotUtf8) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
+    size_t i = from;
+    for (size_t check = i + 4096; i < n;) {
+        if (stopWhenNotUtf8 && i >= check) {
+            if (surelyNotUtf8(tally, int64_t(n - i))) break;
+            check = i + 4096;
+        }
         // Skip ASCII eight bytes at a time.
         while (i + 8 <= n) {
             uint64_t word;
@@ -94,7 +98,20 @@ Utf8Tally tallyUtf8(std::string_view bytes) {
             i += 8;
         }
         while (i < n && s[i] < 0x80) ++i;
-        if (i >= n) break;
+        // Runs of three-byte characters without the special cases of E0 and
+        // ED (most of CJK), four bytes read at a time.
+        size_t run = i;
+        while (run + 4 <= n) {
+            uint32_t word;
+            std::memcpy(&word, s + run, 4);
+            const unsigned lead = word & 0xFF;
+            if ((word & 0x00C0C0F0u) != 0x008080E0u || lead == 0xE0 || lead == 0xED) break;
+            run += 3;
+        }
+        tally.highBytes += int64_t(run - i);
+        tally.coveredBytes += int64_t(run - i);
+        i = run;
+        if (i >= n || s[i] < 0x80) continue;
         const size_t len = wellFormedLength(s + i, n - i);
         if (len) {
             tally.highBytes += int64_t(len);
@@ -105,7 +122,21 @@ Utf8Tally tallyUtf8(std::string_view bytes) {
             ++i;
         }
     }
+    return std::min(i, n);
+}
+
+Utf8Tally tallyUtf8(std::string_view bytes) {
+    Utf8Tally tally;
+    tallyUtf8From(bytes, 0, tally, false);
     return tally;
+}
+
+bool surelyNotUtf8(const Utf8Tally& t, int64_t rest) {
+    return (t.coveredBytes + rest) * 100 < (t.highBytes + rest) * 99;
+}
+
+bool surelyUtf8(const Utf8Tally& t, int64_t rest) {
+    return t.coveredBytes > 0 && t.coveredBytes * 100 >= (t.highBytes + rest) * 99;
 }
 
 bool tallyLooksLikeUtf8(const Utf8Tally& tally) {

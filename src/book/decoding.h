@@ -36,6 +36,17 @@ struct Utf8Tally {
     }
 };
 Utf8Tally tallyUtf8(std::string_view bytes);
+// Adds the counts of bytes[from..] to `tally`, parsing from `from` (a
+// character start), and returns where it stopped: bytes.size(), or earlier
+// when `stopWhenNotUtf8` is set and the text is surely not UTF-8 whatever its
+// unscanned rest holds. Resuming from that offset gives the full tally.
+size_t tallyUtf8From(std::string_view bytes, size_t from, Utf8Tally& tally, bool stopWhenNotUtf8);
+// True when the tally can no longer reach the 99 % rule, even if `rest` more
+// bytes, all of them well-formed multi-byte sequences, were added.
+bool surelyNotUtf8(const Utf8Tally& tally, int64_t rest);
+// True when the tally meets the 99 % rule even if `rest` more bytes, all of
+// them bad, were added.
+bool surelyUtf8(const Utf8Tally& tally, int64_t rest);
 // The 99 % rule on a tally (the byte-order mark is not part of it).
 bool tallyLooksLikeUtf8(const Utf8Tally& tally);
 // True when `bytes` begin with the UTF-8 byte-order mark EF BB BF.

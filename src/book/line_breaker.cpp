@@ -1,95 +1,157 @@
 #include "book/line_breaker.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <vector>
 
 namespace pagora {
 namespace {
 
 constexpr size_t kTableSize = 1 << 16;
-constexpr float kUnknown = -1.0f;
 
 }  // namespace
 
 AdvanceTable::AdvanceTable(const TextMeasurer& measurer, FontSpec font)
-    : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<float>[kTableSize]) {
+    : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<uint32_t>[kTableSize]) {
     for (size_t i = 0; i < kTableSize; ++i) table_[i].store(kUnknown, std::memory_order_relaxed);
 }
 
-float AdvanceTable::measure(uint32_t code) const {
-    float width;
+uint32_t AdvanceTable::measure(uint32_t code) const {
+    uint32_t units;
     if (code < 0x20) {
         // Control bytes (CR, the odd escape) take no room; a tab four blanks.
-        width = code == '\t' ? 4 * advance(' ') : 0.0f;
-    } else if (code < 0x80) {
-        const char ch = char(code);
-        width = float(measurer_.advance(font_, std::string_view(&ch, 1)));
-    } else if (code < 0x100) {
+        units = code == '\t' ? 4 * this->units(' ') : 0;
+    } else if (code >= 0x80 && code < 0x100) {
         // A lone lead byte at the very end of a text: drawn as a "?" at most.
-        width = advance('?');
+        units = this->units('?');
     } else {
-        const char pair[2] = {char(code >> 8), char(code & 0xFF)};
-        width = float(measurer_.advance(font_, std::string_view(pair, 2)));
+        const char bytes[2] = {char(code < 0x80 ? code : code >> 8), char(code & 0xFF)};
+        const std::string_view ch(code < 0x80 ? bytes + 1 : bytes, code < 0x80 ? 1 : 2);
+        const double px = measurer_.advance(font_, ch);
+        // NaN, negative or absurd answers of a broken measurer count as 0.
+        units = px > 0 && px < 1e6 ? uint32_t(std::ceil(px * kUnitsPerPixel)) : 0;
     }
-    if (!(width >= 0)) width = 0;  // NaN or negative from a broken measurer
     // Several threads may measure the same character at once; they store the
     // same value.
-    table_[code].store(width, std::memory_order_relaxed);
-    return width;
+    table_[code].store(units, std::memory_order_relaxed);
+    return units;
 }
 
-WrapBox wrapText(Text text, double widthPx, const AdvanceTable& advances, LineScratch& scratch) {
-    std::vector<uint32_t>& starts = scratch.lineStarts;
-    starts.clear();
-    starts.push_back(0);
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    const float width = float(widthPx);
+namespace {
 
-    size_t lineStart = 0;
-    float x = 0;                // width of [lineStart, i)
-    size_t breakAt = 0;         // last place after lineStart where the line may end
-    float xAtBreak = 0;         // width of [lineStart, breakAt)
-    bool afterOpening = false;  // the character before i ends a word (CJK or blank)
-    auto startLine = [&](size_t at, float carried) {
-        starts.push_back(uint32_t(at));
-        lineStart = at;
-        x = carried;
-        breakAt = 0;
+// Length of the line break at `i` (2 for CR LF, 1 for LF), 0 if none.
+inline size_t breakLength(const unsigned char* s, size_t n, size_t i) {
+    if (s[i] == '\n') return 1;
+    if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') return 2;
+    return 0;
+}
+
+}  // namespace
+
+WrapBox wrapChunk(Text text, double widthPx, const AdvanceTable& advances, LineScratch& scratch) {
+    // One pass: r reads, w writes the cleaned text over the same bytes (w <= r).
+    auto* d = reinterpret_cast<unsigned char*>(text.data());
+    const size_t n = text.size();
+    // A text of n bytes has at most n + 1 lines: the scratch table is sized
+    // once, and lines are written through a plain pointer (no allocation, and
+    // the loop's state stays in registers).
+    uint32_t* const firstStart = scratch.reserve(n + 1);
+    uint32_t* nextStart = firstStart;
+    *nextStart++ = 0;
+    // The width in table units (capped, so that a huge width converts safely).
+    const uint64_t width =
+        widthPx > 0 ? uint64_t(std::min(widthPx * AdvanceTable::kUnitsPerPixel, 2147483648.0)) : 0;
+    constexpr size_t kMaxBytes = WrapBox::kMaxLineBytes;
+
+    // The writes into the text may alias anything, so the table is reached
+    // through a local copy of its address.
+    const std::atomic<uint32_t>* const table = advances.entries();
+    const auto unitsOf = [&](uint32_t code) {
+        const uint32_t known = table[code].load(std::memory_order_relaxed);
+        return known != AdvanceTable::kUnknown ? known : advances.measure(code);
     };
 
-    for (size_t i = 0; i < n;) {
-        const unsigned c = s[i];
+    size_t r = 0, w = 0;
+    for (size_t len; r < n && (len = breakLength(d, n, r)) > 0;) r += len;  // leading breaks
+    size_t lineStart = 0;       // all positions below count written bytes
+    uint64_t x = 0;             // width of [lineStart, w)
+    size_t breakAt = 0;         // last place after lineStart where the line may end
+    uint64_t xAtBreak = 0;      // width of [lineStart, breakAt)
+    bool afterOpening = false;  // the character before w ends a word (CJK or blank)
+
+    while (r < n) {
+        unsigned c = d[r];
+        if (c >= 0x80 && r + 1 < n && d[r + 1] != '\n') {
+            // A run of two-byte (CJK) characters, the bulk of a Chinese book:
+            // each may start a line, so one that does not fit starts the next.
+            do {
+                const unsigned trail = d[r + 1];
+                const uint32_t a = unitsOf((c << 8) | trail);
+                if (((a > 0 && x + a > width) || w + 2 - lineStart > kMaxBytes) && w > lineStart) {
+                    *nextStart++ = uint32_t(w);
+                    lineStart = w;
+                    x = 0;
+                }
+                x += a;
+                d[w] = static_cast<unsigned char>(c);
+                d[w + 1] = static_cast<unsigned char>(trail);
+                w += 2;
+                r += 2;
+            } while (r + 1 < n && (c = d[r]) >= 0x80 && d[r + 1] != '\n');
+            breakAt = 0;
+            afterOpening = true;
+            continue;
+        }
         if (c == '\n') {
-            ++i;
-            if (i < n) startLine(i, 0);
+            // The line ends; the rest of a run of line breaks goes.
+            d[w++] = '\n';
+            ++r;
+            for (size_t len; r < n && (len = breakLength(d, n, r)) > 0;) r += len;
+            if (r < n) {
+                *nextStart++ = uint32_t(w);
+                lineStart = w;
+                x = 0;
+                breakAt = 0;
+            }
             afterOpening = false;
             continue;
         }
-        const bool wide = c >= 0x80 && i + 1 < n && s[i + 1] != '\n';
-        const size_t len = wide ? 2 : 1;
-        const float a = advances.advance(wide ? (c << 8) | s[i + 1] : c);
+        // One byte: ASCII, a control byte or a lone lead byte.
+        const uint32_t a = unitsOf(c);
         const bool blank = c == ' ' || c == '\t';
-        if (i > lineStart && (wide || afterOpening) && !blank) {
-            breakAt = i;
+        if (w > lineStart && afterOpening && !blank) {
+            breakAt = w;
             xAtBreak = x;
         }
-        if (i > lineStart && i + len - lineStart > size_t(WrapBox::kMaxLineBytes)) {
-            startLine(i, 0);  // the byte limit of a line: cut here
-        } else if (i > lineStart && !blank && a > 0 && x + a > width) {
-            // The character does not fit. Move the word it belongs to (from the
-            // last break place) to a new line when the word so far fits on one;
+        size_t cutAt = 0;  // where a new line starts before this byte, if anywhere
+        uint64_t carried = 0;
+        if (w > lineStart && w + 1 - lineStart > kMaxBytes) {
+            cutAt = w;  // the byte limit of a line
+        } else if (w > lineStart && !blank && a > 0 && x + a > width) {
+            // The byte does not fit. Move the word it belongs to (from the last
+            // break place) to a new line when the word so far fits on one;
             // otherwise the word is longer than a line and is cut here.
             if (breakAt > lineStart && x - xAtBreak + a <= width) {
-                startLine(breakAt, x - xAtBreak);
+                cutAt = breakAt;
+                carried = x - xAtBreak;
             } else {
-                startLine(i, 0);
+                cutAt = w;
             }
         }
+        if (cutAt) {
+            *nextStart++ = uint32_t(cutAt);
+            lineStart = cutAt;
+            x = carried;
+            breakAt = 0;
+        }
         x += a;
-        afterOpening = wide || blank;
-        i += len;
+        afterOpening = blank;
+        d[w++] = static_cast<unsigned char>(c);
+        ++r;
     }
-    return WrapBox(std::move(text), std::vector<uint32_t>(starts.begin(), starts.end()));
+    text.resize(w);
+    return WrapBox(std::move(text), std::vector<uint32_t>(firstStart, nextStart));
 }
 
 }  // namespace pagora

@@ -1,7 +1,7 @@
 #pragma once
 // Our own line breaker: cuts a chunk of code page 936 text into display lines
 // that fit a width in a font, measuring characters through the toolkit's
-// TextMeasurer. Rules: LF and CR LF end a line; a two-byte (CJK) character
+// TextMeasurer. Rules: LF and CR LF end a line (blank lines vanish); a two-byte (CJK) character
 // may start a line anywhere; a run of ASCII letters and digits (a Latin word)
 // moves whole to the next line when it fits there and is cut when it is longer
 // than a line; blanks at a break stay at the end of their line (they draw
@@ -10,42 +10,65 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "book/wrap_box.h"
 #include "toolkit/canvas.h"
 
 namespace pagora {
 
-// Advances in pixels indexed by the code page 936 code: an ASCII byte b at b,
-// a two-byte character at (lead << 8) | trail. Filled lazily from the
-// measurer; any number of threads may use one table at once.
+// Advances indexed by the code page 936 code: an ASCII byte b at b, a
+// two-byte character at (lead << 8) | trail. Kept in fixed point, 1/64 pixel
+// (rounded up, so a line that fits in units fits in pixels), because integer
+// sums are what keeps the line breaker fast. Filled lazily from the measurer;
+// any number of threads may use one table at once.
 class AdvanceTable {
   public:
+    static constexpr uint32_t kUnitsPerPixel = 64;
+
     AdvanceTable(const TextMeasurer& measurer, FontSpec font);
-    float advance(uint32_t code) const {
-        const float known = table_[code].load(std::memory_order_relaxed);
-        return known >= 0 ? known : measure(code);
+    static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+
+    uint32_t units(uint32_t code) const {
+        const uint32_t known = table_[code].load(std::memory_order_relaxed);
+        return known != kUnknown ? known : measure(code);
     }
+    // The entries themselves (kUnknown until measured), for a loop that keeps
+    // the table's address in a register; `measure` fills an unknown one.
+    const std::atomic<uint32_t>* entries() const { return table_.get(); }
+    uint32_t measure(uint32_t code) const;
     const FontSpec& font() const { return font_; }
 
   private:
-    float measure(uint32_t code) const;
-
     const TextMeasurer& measurer_;
     FontSpec font_;
-    std::unique_ptr<std::atomic<float>[]> table_;  // 65,536 entries, -1 = not measured
+    std::unique_ptr<std::atomic<uint32_t>[]> table_;  // 65,536 entries
 };
 
 // Reusable working memory of one thread's line breaking: keeps the line table
 // from being allocated per chunk while it grows.
-struct LineScratch {
-    std::vector<uint32_t> lineStarts;
+class LineScratch {
+  public:
+    // Room for `count` line starts; its pages are touched only as lines are
+    // written.
+    uint32_t* reserve(size_t count) {
+        if (count > capacity_) {
+            starts_.reset(new uint32_t[count]);
+            capacity_ = count;
+        }
+        return starts_.get();
+    }
+
+  private:
+    std::unique_ptr<uint32_t[]> starts_;
+    size_t capacity_ = 0;
 };
 
-// Breaks `text` into lines no wider than `widthPx` and returns the box that
-// owns them. An empty text gives one empty line; a line break at the very end
-// of the text ends its last line without starting another.
-WrapBox wrapText(Text text, double widthPx, const AdvanceTable& advances, LineScratch& scratch);
+// Cleans a chunk and breaks it into lines no wider than `widthPx`, in one
+// pass over its bytes, and returns the box that owns them. The cleaning is
+// cleanChunk's, with every leading line break dropped: runs of line breaks
+// become their first, so blank lines vanish. An empty text gives one empty
+// line; a line break at the very end ends the last line without starting
+// another.
+WrapBox wrapChunk(Text chunk, double widthPx, const AdvanceTable& advances, LineScratch& scratch);
 
 }  // namespace pagora

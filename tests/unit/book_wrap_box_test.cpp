@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "book/line_breaker.h"
+#include "book/wrap_box.h"
+#include "book_generator.h"
+#include "fake/fake_toolkit.h"
+
+namespace pagora {
+namespace {
+
+// FakeMeasurer: 8 px per ASCII byte, 16 px per two-byte character.
+class LineBreakerTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> linesOf(const std::string& text, double width) {
+        LineScratch scratch;
+        const WrapBox box = wrapChunk(text, width, table, scratch);
+        std::vector<std::string> lines;
+        for (int32_t k = 0; k < box.lineCount(); ++k) lines.emplace_back(box.line(k));
+        return lines;
+    }
+    static double widthOf(std::string_view line) {
+        double x = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (static_cast<unsigned char>(line[i]) >= 0x80 && i + 1 < line.size()) {
+                x += 16;
+                ++i;
+            } else if (static_cast<unsigned char>(line[i]) >= 0x20) {
+                x += 8;
+            }
+        }
+        return x;
+    }
+
+    fake::FakeMeasurer measurer;
+    AdvanceTable table{measurer, FontSpec{"宋体", 9, false}};
+};
+
+std::string repeat(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST_F(LineBreakerTest, BreaksAsTheRulesSay) {
+    using Lines = std::vector<std::string>;
+    const std::string zhong = "\xD6\xD0";  // 中
+    const struct {
+        const char* label;
+        std::string text;
+        double width;
+        Lines lines;
+    } cases[] = {
+        {"empty text: one empty line", "", 360, {""}},
+        {"CR LF and LF end lines", "ab\r\ncd\nef", 360, {"ab", "cd", "ef"}},
+        {"a break at the end starts no line", "ab\r\n", 360, {"ab"}},
+        {"blank lines vanish", "ab\r\n\r\n\ncd", 360, {"ab", "cd"}},
+        {"leading line breaks vanish", "\r\n\nab", 360, {"ab"}},
+        {"a line of blanks stays", "ab\r\n  \r\ncd", 360, {"ab", "  ", "cd"}},
+        {"CJK breaks anywhere: 22 of 16 px fit 360",
+         repeat(zhong, 23),
+         360,
+         {repeat(zhong, 22), zhong}},
+        {"a Latin word moves whole", "aaaa bbbb", 64, {"aaaa ", "bbbb"}},
+        {"a word after CJK moves whole", zhong + zhong + "abcd", 56, {zhong + zhong, "abcd"}},
+        {"CJK after a word may start a line", "abcdef" + zhong, 56, {"abcdef", zhong}},
+        {"a word longer than a line is cut", "abcdefghij", 32, {"abcd", "efgh", "ij"}},
+        {"a long word after a short one starts on a new line then is cut",
+         "ab abcdefghij",
+         32,
+         {"ab ", "abcd", "efgh", "ij"}},
+        {"blanks at a break stay at the line's end", "abc    def", 32, {"abc    ", "def"}},
+        {"width below one character: one per line", zhong + "a", 1, {zhong, "a"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(linesOf(c.text, c.width), c.lines) << c.label;
+}
+
+TEST_F(LineBreakerTest, EveryLineOfABookFitsTheWidth) {
+    const std::string book = tools::generateBook({200 * 1024, false, false, 7});
+    for (double width : {360.0, 100.0, 17.0}) {
+        const auto lines = linesOf(book, width);
+        std::string joined;
+        for (const auto& line : lines) {
+            std::string_view visible(line);
+            while (!visible.empty() && visible.back() == ' ') visible.remove_suffix(1);
+            ASSERT_LE(widthOf(visible), std::max(width, 16.0)) << line;
+            joined += line;
+        }
+        // Nothing but line breaks is lost.
+        std::string expected;
+        for (char ch : book)
+            if (ch != '\r' && ch != '\n') expected += ch;
+        EXPECT_EQ(joined, expected) << width;
+    }
+}
+
+TEST_F(LineBreakerTest, NoLineIsLongerThanTheLimit) {
+    const auto lines = linesOf(std::string(20000, 'a'), 1e9);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].size(), size_t(WrapBox::kMaxLineBytes));
+    EXPECT_EQ(lines[1].size(), size_t(WrapBox::kMaxLineBytes));
+    // Nor cut inside a two-byte character.
+    const auto wide = linesOf(repeat("\xD6\xD0", 5000), 1e9);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_EQ(wide[0].size(), 8186u);
+}
+
+TEST_F(LineBreakerTest, ThreadsShareOneLazyTable) {
+    const std::string book = tools::generateBook({256 * 1024, false, false, 11});
+    const auto expected = linesOf(book, 360);
+    fake::FakeMeasurer freshMeasurer;
+    AdvanceTable fresh(freshMeasurer, FontSpec{"宋体", 9, false});
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&] {
+            LineScratch scratch;
+            const WrapBox box = wrapChunk(book, 360, fresh, scratch);
+            for (int32_t k = 0; k < box.lineCount(); ++k) result.emplace_back(box.line(k));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+TEST(WrapBox, LinesPositionsAndSearch) {
+    // Lines: "ab" | "\xD6\xD0x" | "" | "cd" (the third is an empty text line).
+    const WrapBox box("ab\r\n\xD6\xD0x\n\r\ncd", {0, 4, 8, 10});
+    EXPECT_EQ(box.lineCount(), 4);
+    EXPECT_EQ(box.line(0), "ab");
+    EXPECT_EQ(box.line(1), "\xD6\xD0x");
+    EXPECT_EQ(box.line(2), "");
+    EXPECT_EQ(box.line(3), "cd");
+    EXPECT_EQ(box.line(4), "");
+    EXPECT_EQ(box.line(-1), "");
+
+    const struct {
+        int64_t position;
+        int32_t line;
+    } positions[] = {{0, 0}, {1, 0}, {4, 0}, {5, 1}, {8, 1}, {9, 2}, {11, 3}, {12, 3}, {99, 3}};
+    for (const auto& p : positions) EXPECT_EQ(box.lineOfPosition(p.position), p.line) << p.position;
+
+    EXPECT_EQ(box.find("cd"), 11);
+    EXPECT_EQ(box.find("x\n"), 7);
+    EXPECT_EQ(box.find("zz"), -1);
+    EXPECT_EQ(box.find(""), -1);
+    // D0 78 ("Px") inside 中x is not a match: D0 is the second byte of 中.
+    EXPECT_EQ(box.find("\xD0x"), -1);
+    EXPECT_EQ(WrapBox("\xB0\xD0x\xD0x", {0}).find("\xD0x"), 4);
+}
+
+TEST(WrapBox, EmptyBoxHasOneEmptyLine) {
+    const WrapBox box;
+    EXPECT_EQ(box.lineCount(), 1);
+    EXPECT_EQ(box.line(0), "");
+    EXPECT_EQ(box.find("a"), -1);
+}
+
+}  // namespace
+}  // namespace pagora

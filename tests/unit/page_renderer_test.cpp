@@ -1,0 +1,160 @@
+#include "view/page_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "book/loader.h"
+#include "book/wrap_box.h"
+#include "fake/fake_toolkit.h"
+
+namespace pagora {
+namespace {
+
+// A box whose display lines are "<prefix><k>" for k = 0 .. count - 1, one per
+// text line.
+std::shared_ptr<const WrapBox> boxOf(const std::string& prefix, int count) {
+    std::string text;
+    std::vector<uint32_t> starts;
+    for (int k = 0; k < count; ++k) {
+        starts.push_back(uint32_t(text.size()));
+        text += prefix + std::to_string(k) + "\r\n";
+    }
+    return std::make_shared<const WrapBox>(text, starts);
+}
+
+class PageRendererTest : public ::testing::Test {
+  protected:
+    PageRendererTest() {
+        state.linesPerPage = 20;
+        state.fontSize = 10;
+        state.fontColor = 0x123456;
+        state.pageFont = FontSpec{"楷体", 12, false};
+        state.loadPath = "/books/abc.txt";
+    }
+    // Installs boxes as a load would.
+    void setBook(std::vector<std::shared_ptr<const WrapBox>> boxes) {
+        state.wrapBoxes = std::move(boxes);
+        state.boxFirstLine.clear();
+        int32_t next = 1;
+        for (const auto& box : state.wrapBoxes) {
+            state.boxFirstLine.push_back(next);
+            next += box->lineCount();
+        }
+        state.totalLines = next - 1;
+        state.pageCount = pageCountFor(double(state.totalLines) / state.linesPerPage);
+        state.currentPage = 1;
+    }
+    static std::string joined(std::initializer_list<std::string> lines) {
+        std::string text;
+        for (const auto& line : lines) text += line + "|&|";
+        return text;
+    }
+    static std::string range(const std::string& prefix, int from, int to) {
+        std::string text;
+        for (int k = from; k <= to; ++k) text += prefix + std::to_string(k) + "|&|";
+        return text;
+    }
+
+    fake::FakeToolkit fake;
+    ReaderState state{fake.toolkit()};
+};
+
+TEST_F(PageRendererTest, PageTextWalksTheBoxes) {
+    EXPECT_EQ(pageText(state, 1), "###页码无效###|&|");
+
+    setBook({boxOf("a", 45)});
+    EXPECT_EQ(state.pageCount, 3);
+    EXPECT_EQ(pageText(state, 1), range("a", 0, 19));
+    EXPECT_EQ(pageText(state, 3), range("a", 40, 44));
+    EXPECT_EQ(pageText(state, 4), "");
+
+    // Two boxes of 30 lines: page 2 runs from the first into the second with
+    // no gap and no blank line.
+    setBook({boxOf("a", 30), boxOf("b", 30)});
+    EXPECT_EQ(pageText(state, 2), range("a", 20, 29) + range("b", 0, 9));
+    EXPECT_EQ(pageText(state, 3), range("b", 10, 29));
+
+    // A total that is a multiple of linesPerPage: the last page is full.
+    setBook({boxOf("a", 25), boxOf("b", 15)});
+    EXPECT_EQ(state.pageCount, 2);
+    EXPECT_EQ(pageText(state, 2), range("a", 20, 24) + range("b", 0, 14));
+
+    // Many small boxes: a late page is found without walking from the first.
+    std::vector<std::shared_ptr<const WrapBox>> many;
+    for (int i = 0; i < 1000; ++i) many.push_back(boxOf("m" + std::to_string(i) + "_", 3));
+    setBook(many);
+    EXPECT_EQ(pageText(state, 150),
+              joined({"m993_1", "m993_2", "m994_0", "m994_1", "m994_2", "m995_0", "m995_1",
+                      "m995_2", "m996_0", "m996_1", "m996_2", "m997_0", "m997_1", "m997_2",
+                      "m998_0", "m998_1", "m998_2", "m999_0", "m999_1", "m999_2"}));
+}
+
+TEST_F(PageRendererTest, DrawPageRefusesPagesOutOfRange) {
+    EXPECT_FALSE(drawPage(state, 1)) << "no book";
+    setBook({boxOf("a", 45)});
+    state.currentPage = 2;
+    const int clears = fake.canvas.clearCount();
+    for (int32_t page : {0, -1, 4, 2147483647}) {
+        EXPECT_FALSE(drawPage(state, page)) << page;
+        EXPECT_EQ(state.currentPage, 2) << page;
+        EXPECT_EQ(fake.canvas.clearCount(), clears) << page;
+    }
+}
+
+TEST_F(PageRendererTest, DrawsHeaderAndLinesAtTheirPlaces) {
+    std::vector<uint32_t> starts = {0, 4, 6, 10};
+    setBook({std::make_shared<const WrapBox>("L0\r\n\r\nL2\r\nL3", starts)});  // line 1 is empty
+    fake.canvas.setFont(FontSpec{"宋体", 9, false});
+    ASSERT_TRUE(drawPage(state, 1));
+    EXPECT_EQ(state.currentPage, 1);
+    const auto& draws = fake.canvas.draws();
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].text, "≡ abc  00001/00001");
+    EXPECT_EQ(draws[0].x, 6);
+    EXPECT_EQ(draws[0].y, 6);
+    EXPECT_EQ(draws[0].font, (FontSpec{"宋体", 10, true}));
+    const struct {
+        const char* text;
+        int y;
+    } lines[] = {{"L0", 32}, {"L2", 32 + 2 * 23}, {"L3", 32 + 3 * 23}};
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        EXPECT_EQ(draws[i + 1].text, lines[i].text);
+        EXPECT_EQ(draws[i + 1].x, 20);
+        EXPECT_EQ(draws[i + 1].y, lines[i].y) << lines[i].text;
+        EXPECT_EQ(draws[i + 1].font, state.pageFont);
+        EXPECT_EQ(draws[i + 1].color, state.fontColor);
+    }
+}
+
+TEST_F(PageRendererTest, AutoTurnMarkInTheHeader) {
+    std::vector<std::shared_ptr<const WrapBox>> boxes(1, boxOf("a", 120 * 20));
+    setBook(boxes);
+    state.autoTurnActive = true;
+    ASSERT_TRUE(drawPage(state, 7));
+    EXPECT_EQ(fake.canvas.draws().front().text, "≡ abc  00007/00120   [自动翻页..]");
+}
+
+TEST_F(PageRendererTest, LowWindowDrawsArrowsWithoutHeader) {
+    state.linesPerPage = 3;
+    setBook({boxOf("a", 7)});
+    ASSERT_TRUE(drawPage(state, 1));
+    const auto& draws = fake.canvas.draws();
+    ASSERT_EQ(draws.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draws[i].text, ">>a" + std::to_string(i));
+        EXPECT_EQ(draws[i].x, 6);
+        EXPECT_EQ(draws[i].y, i * (10 + 12));
+    }
+}
+
+TEST_F(PageRendererTest, RedrawCurrentPage) {
+    redrawCurrentPage(state);
+    EXPECT_EQ(fake.canvas.clearCount(), 0) << "no book: nothing";
+    setBook({boxOf("a", 45)});
+    state.currentPage = 2;
+    redrawCurrentPage(state);
+    EXPECT_EQ(fake.canvas.clearCount(), 1);
+    EXPECT_EQ(fake.canvas.draws()[1].text, "a20");
+}
+
+}  // namespace
+}  // namespace pagora
