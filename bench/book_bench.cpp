@@ -92,8 +92,13 @@ struct LoadFigures {
 };
 
 // One readBook with the gaps between event runs and the peak memory.
+// The previous round's book is freed first, as readBook frees the book it
+// replaces before it first lets events run: that time counts into the first
+// stretch without events.
 LoadFigures timeOneLoad(fake::FakeToolkit& fake, ReaderState& state, const std::string& path) {
+    const auto freeing = Clock::now();
     resetBookModel(state);
+    const double freeingMs = msBetween(freeing, Clock::now());
     malloc_trim(0);
     LoadFigures figures;
     figures.residentBefore = residentBytes();
@@ -109,7 +114,8 @@ LoadFigures timeOneLoad(fake::FakeToolkit& fake, ReaderState& state, const std::
     figures.ms = msBetween(start, end);
     figures.peakBytes = peakResidentBytes();
     figures.eventRuns = int(marks.size());
-    Clock::time_point previous = start;
+    Clock::time_point previous = start - std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(freeingMs));
     if (std::getenv("PAGORA_BENCH_GAPS")) {
         for (const auto& mark : marks) std::printf(" %.1f", msBetween(start, mark));
         std::printf(" | end %.1f\n", msBetween(start, end));

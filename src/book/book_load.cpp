@@ -248,11 +248,11 @@ void Loader::runJob(const Job& job) {
 }
 
 // Drops 0x00 and 0x1A and, while the book's encoding is open, tallies the
-// chunk (line breaks count for nothing in a tally, so blank lines may stay
-// until the line breaker drops them). A chunk
-// that cannot be UTF-8 on its own (or holds no byte of 0x80 or more, which
-// reads the same either way) is wrapped as code page 936 at once, in the hope
-// that the book is; otherwise it waits for the judgement.
+// chunk (line breaks count for nothing in a tally, so the blank lines can wait
+// for the line breaker, which drops them). A chunk that cannot be UTF-8 on its
+// own, or holds no byte of 0x80 or more (it reads the same either way), is
+// wrapped as code page 936 at once, in the hope that the book is; otherwise it
+// waits for the judgement.
 void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
     chunk.text.resize(dropNulAndSubInPlace(chunk.text.data(), chunk.text.size()));
     Encoding as = shared_.load();

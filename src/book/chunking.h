@@ -11,9 +11,9 @@ namespace pagora {
 // The largest chunk, in bytes (1 MiB).
 constexpr int64_t kChunkBytes = 1 << 20;
 
-// A text without a leading line break and with every run of line breaks
-// collapsed into its first one, so blank lines vanish and a line holding only
-// blanks stays. A line break is CR LF or a bare LF (books with LF line ends
+// A text with the line break at its start (if any) dropped and every run of
+// line breaks collapsed into its first one, so blank lines vanish and a line
+// holding only blanks stays. A line break is CR LF or a bare LF (books with LF line ends
 // read like CR LF books); a CR not followed by LF is an ordinary byte. The
 // bytes 0x00 and 0x1A are dropped wherever they stand (the text around them
 // is kept).

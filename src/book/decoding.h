@@ -1,5 +1,5 @@
 #pragma once
-// Part 2.1, text decoding: is a book UTF-8, and UTF-8 to code page 936.
+// Text decoding: is a book UTF-8, and UTF-8 to code page 936.
 // Pure functions on bytes; any thread may call them.
 #include <cstdint>
 #include <string_view>
@@ -8,8 +8,9 @@
 
 namespace pagora {
 
-// True when `bytes` are judged UTF-8. The whole text is judged (the issue's
-// mend of the Part's first-byte rule): a UTF-8 byte-order mark at the start
+// True when `bytes` are judged UTF-8. The whole text is judged, not its first
+// non-ASCII byte (a novel whose first such character takes two bytes, or
+// whose end is ASCII, is still UTF-8): a UTF-8 byte-order mark at the start
 // means UTF-8; otherwise UTF-8 exactly when the text holds at least one
 // well-formed multi-byte sequence (no overlong forms, no surrogates, nothing
 // above U+10FFFF) and such sequences cover at least 99 % of its bytes of

@@ -29,7 +29,7 @@ TEST(BookDecoding, Utf8JudgementLooksAtTheWholeText) {
         {"byte-order mark before code page 936", "\xEF\xBB\xBF\xD6\xD0", true},
         {"abc + E4 B8 AD", "abc\xE4\xB8\xAD", true},
         {"abc + E4 B8 41", "abc\xE4\xB8\x41", false},
-        {"abc + C3 A9 (two-byte, mended)", "abc\xC3\xA9", true},
+        {"abc + C3 A9 (a two-byte sequence)", "abc\xC3\xA9", true},
         {"E4 as the very last byte", "abc\xE4", false},
         {"F0 9F 98 80", "\xF0\x9F\x98\x80", true},
         {"F8 88 80 80 80", "\xF8\x88\x80\x80\x80", false},

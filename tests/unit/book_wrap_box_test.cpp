@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "book/chunking.h"
 #include "book/line_breaker.h"
 #include "book/wrap_box.h"
 #include "book_generator.h"
@@ -92,6 +93,29 @@ TEST_F(LineBreakerTest, EveryLineOfABookFitsTheWidth) {
         for (char ch : book)
             if (ch != '\r' && ch != '\n') expected += ch;
         EXPECT_EQ(joined, expected) << width;
+    }
+}
+
+TEST_F(LineBreakerTest, TheBoxHoldsTheCleanedChunk) {
+    // The breaker cleans as it goes; its text is cleanChunk's with every
+    // leading line break dropped.
+    std::string mixed;
+    const char* pieces[] = {"\r\n", "\n", "\r", "ab", " ", "\xD6\xD0", "\r\n\r\n", "\n\n"};
+    for (int i = 0; i < 3000; ++i) mixed += pieces[(i * 7 + i / 5) % 8];
+    const std::string cases[] = {
+        "",
+        "\r\n",
+        "\r\n\r\nab\r\n\r\ncd\n\n",
+        "a\r\r\nb",
+        "a\r\n\rX",
+        mixed,
+        tools::generateBook({100000, false, true, 3}),
+    };
+    for (const auto& text : cases) {
+        std::string cleaned = text;
+        cleaned.resize(cleanChunkInPlace(cleaned.data(), cleaned.size(), true));
+        LineScratch scratch;
+        EXPECT_EQ(wrapChunk(text, 100, table, scratch).text(), cleaned) << text.substr(0, 40);
     }
 }
 
