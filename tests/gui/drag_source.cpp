@@ -10,14 +10,14 @@
 namespace {
 
 class DragSource : public QWidget {
-public:
+  public:
     explicit DragSource(QList<QUrl> urls) : urls_(std::move(urls)) {
         setWindowTitle("drag-source");
         setFixedSize(120, 80);
         setStyleSheet("background: #3050a0;");
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent*) override {
         auto* mime = new QMimeData;
         mime->setUrls(urls_);
@@ -26,7 +26,7 @@ protected:
         drag->exec(Qt::CopyAction);
     }
 
-private:
+  private:
     QList<QUrl> urls_;
 };
 
