@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "baseline.h"
 #include "book/loader.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
@@ -29,39 +30,11 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The yardstick: iconv over the bytes (already in memory, so the pass is not
-// charged for reading the file) in 1 MiB pieces into a reused buffer.
+// The iconv pass, timed.
 double iconvPassMs(const std::string& bytes, const char* from, const char* to, size_t& sink) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return -1;
-    std::string out(4 << 20, '\0');
     const auto start = Clock::now();
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t piece = std::min<size_t>(1 << 20, bytes.size() - at);
-        char* src = const_cast<char*>(bytes.data() + at);
-        size_t srcLeft = piece;
-        while (srcLeft > 0) {
-            char* dst = out.data();
-            size_t dstLeft = out.size();
-            const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-            sink += out.size() - dstLeft;
-            if (rc == size_t(-1) && errno != E2BIG) {  // a bad or cut byte: step over it
-                if (srcLeft == 0) break;
-                ++src, --srcLeft;
-            }
-        }
-        at += piece;
-    }
-    const double ms = msBetween(start, Clock::now());
-    iconv_close(cd);
-    return ms;
+    sink += iconvPass(bytes, from, to);
+    return msBetween(start, Clock::now());
 }
 
 // Resident memory of this process from /proc/self/status, in bytes.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "baseline.h"
 #include "book/chapter_index.h"
 #include "book/chapter_pattern.h"
 #include "book/chapter_search.h"
@@ -29,41 +30,6 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The yardstick: iconv over the whole file in 1 MiB pieces (code page 936 to
-// UTF-8 for a code page 936 book, UTF-8 to code page 936 for a UTF-8 one).
-// Returns the bytes written, so the work cannot be skipped.
-size_t iconvPass(std::string_view bytes, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return 0;
-    std::string out(4 << 20, '\0');
-    size_t written = 0;
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t piece = std::min<size_t>(1 << 20, bytes.size() - at);
-        char* src = const_cast<char*>(bytes.data() + at);
-        size_t srcLeft = piece;
-        while (srcLeft > 0) {
-            char* dst = out.data();
-            size_t dstLeft = out.size();
-            const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-            written += out.size() - dstLeft;
-            if (rc == size_t(-1) && errno != E2BIG) {  // a bad or cut byte: step over it
-                if (srcLeft == 0) break;
-                ++src, --srcLeft;
-            }
-        }
-        at += piece;
-    }
-    iconv_close(cd);
-    return written;
-}
-
 void benchBook(const char* label, const std::string& path, bool utf8) {
     const std::string bytes = readWhole(path);
     if (bytes.empty()) {
@@ -78,8 +44,8 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
     Text text;
     for (int round = 0; round < kRounds; ++round) {
         iconvBest = std::min(iconvBest, secondsOf([&] {
-                                 sink += utf8 ? iconvPass(bytes, "CP936", "UTF-8")
-                                              : iconvPass(bytes, "UTF-8", "CP936");
+                                 sink += utf8 ? iconvPass(bytes, "UTF-8", "CP936")
+                                              : iconvPass(bytes, "CP936", "UTF-8");
                              }));
         // The index as buildChapterIndex's worker builds it.
         indexBest = std::min(indexBest, secondsOf([&] {
