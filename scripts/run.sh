@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+PAGORA_TARGETS=pagora "$root/scripts/build.sh" -DPAGORA_GUI=ON
 pagora="$root/build/pagora"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -14,7 +14,7 @@ fi
 
 display=":$(( (RANDOM % 400) + 100 ))"
 echo "No X display: starting a virtual one on $display"
-Xvfb "$display" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -wr -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY="$display"
@@ -29,5 +29,7 @@ sleep 3
 shot="${PAGORA_SCREENSHOT:-/tmp/pagora-screen.png}"
 import -window root "$shot"
 echo "Pagora runs on $display (pid $reader). A screenshot of the screen is in $shot."
-echo "Attach with: DISPLAY=$display xdotool ... ; stop with Ctrl-C."
+echo "Drive it with xdotool, e.g. DISPLAY=$display xdotool key Return (answers a first start's"
+echo "message), take a new screenshot with DISPLAY=$display import -window root FILE.png;"
+echo "stop with Ctrl-C."
 wait "$reader"

@@ -7,6 +7,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 build="${PAGORA_BUILD_DIR:-$root/build}"
-PAGORA_BUILD_DIR="$build" "$root/scripts/build.sh" -DPAGORA_WERROR=$werror
+PAGORA_BUILD_DIR="$build" "$root/scripts/build.sh" -DPAGORA_GUI=ON -DPAGORA_WERROR=$werror
 cd "$build"
 ctest --output-on-failure "$@"
