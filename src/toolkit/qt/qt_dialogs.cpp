@@ -32,7 +32,18 @@ QMessageBox::Icon toQIcon(MessageIcon icon) {
 }  // namespace
 
 QStringList nameFilters(const QString& filter) {
-    if (!filter.contains(u'|')) return filter.isEmpty() ? QStringList() : QStringList{filter};
+    if (filter.isEmpty()) return {};
+    if (!filter.contains(u'|')) {
+        // A lone filter such as "*.txt（Txt文件）" names its pattern only at its
+        // start; Qt takes patterns from ASCII parentheses, so add them.
+        if (filter.contains(u'(')) return {filter};
+        qsizetype end = 0;
+        while (end < filter.size() && (filter[end].isLetterOrNumber() || filter[end] == u'*' ||
+                                       filter[end] == u'?' || filter[end] == u'.'))
+            ++end;
+        if (end == 0) return {filter};
+        return {filter + QStringLiteral(" (") + filter.left(end) + u')'};
+    }
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
