@@ -32,15 +32,32 @@ size_t utf8SequenceLength(const unsigned char* s, size_t left) {
     return n;
 }
 
+// One conversion descriptor per direction and thread, opened on first use:
+// opening one costs far more than converting a line of text.
+class Descriptor {
+  public:
+    Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Descriptor() {
+        if (ok()) iconv_close(cd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    bool ok() const { return cd_ != iconv_t(-1); }
+    iconv_t get() const { return cd_; }
+
+  private:
+    iconv_t cd_;
+};
+
 // Runs iconv over `in`; at an undecodable or unencodable place, `skip` says how
 // many input bytes to pass over and `replacement` is written instead.
 template <typename Skip>
-std::string convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, Skip skip) {
+std::string convert(const Descriptor& descriptor, std::string_view in, std::string_view replacement,
+                    Skip skip) {
     std::string out;
-    if (in.empty()) return out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return out;
+    if (in.empty() || !descriptor.ok()) return out;
+    iconv_t cd = descriptor.get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
     out.resize(in.size() * 2 + 16);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
@@ -64,8 +81,6 @@ std::string convert(const char* to, const char* from, std::string_view in,
             break;
         }
     }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    iconv_close(cd);
     out.resize(written);
     return out;
 }
@@ -86,23 +101,27 @@ size_t skipUtf16Unit(const unsigned char*, size_t left) {
 }  // namespace
 
 std::string cp936ToUtf8(std::string_view text) {
-    return convert("UTF-8", "CP936", text, "\xEF\xBF\xBD", skipCp936Character);
+    thread_local const Descriptor descriptor("UTF-8", "CP936");
+    return convert(descriptor, text, "\xEF\xBF\xBD", skipCp936Character);
 }
 
 std::u16string cp936ToUtf16(std::string_view text) {
-    const std::string bytes = convert("UTF-16LE", "CP936", text, "\xFD\xFF", skipCp936Character);
+    thread_local const Descriptor descriptor("UTF-16LE", "CP936");
+    const std::string bytes = convert(descriptor, text, "\xFD\xFF", skipCp936Character);
     std::u16string out(bytes.size() / 2, u'\0');
     std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
 }
 
 Text utf8ToCp936(std::string_view utf8) {
-    return convert("CP936", "UTF-8", utf8, "?", skipUtf8Character);
+    thread_local const Descriptor descriptor("CP936", "UTF-8");
+    return convert(descriptor, utf8, "?", skipUtf8Character);
 }
 
 Text utf16ToCp936(std::u16string_view utf16) {
     const std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
-    return convert("CP936", "UTF-16LE", bytes, "?", skipUtf16Unit);
+    thread_local const Descriptor descriptor("CP936", "UTF-16LE");
+    return convert(descriptor, bytes, "?", skipUtf16Unit);
 }
 
 }  // namespace pagora

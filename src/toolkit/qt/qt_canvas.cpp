@@ -25,17 +25,27 @@ void QtCanvas::clear() {
     changed(image_.rect());
 }
 
+const QtCanvas::QtFont& QtCanvas::qtFont() {
+    if (!qtFont_ || !(qtFont_->spec == font_)) {
+        QtFont made{font_, toQFont(font_)};
+        const QFontMetrics metrics(made.font, &image_);
+        made.ascent = metrics.ascent();
+        made.height = metrics.height();
+        // Lines follow each other at the em size plus one pixel, as with the
+        // faces these texts were laid out for (15 px at 10 points). The CJK
+        // faces here have a far taller line box (19 px), which would push the
+        // 24 lines of the help page off a 500-pixel window.
+        made.lineHeight = int(std::ceil(made.font.pointSizeF() * image_.logicalDpiY() / 72.0)) + 1;
+        qtFont_ = std::move(made);
+    }
+    return *qtFont_;
+}
+
 void QtCanvas::drawText(int x, int y, const Text& text) {
-    const QFont font = toQFont(font_);
-    const QFontMetrics metrics(font, &image_);
-    // Lines follow each other at the em size plus one pixel, as with the
-    // faces these texts were laid out for (15 px at 10 points). The CJK faces
-    // here have a far taller line box (19 px), which would push the 24 lines
-    // of the help page off a 500-pixel window.
-    const int lineHeight = int(std::ceil(font.pointSizeF() * image_.logicalDpiY() / 72.0)) + 1;
+    const QtFont& font = qtFont();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
+    painter.setFont(font.font);
     painter.setPen(toQColor(textColor_));
     QRect touched;
     int top = y;
@@ -46,11 +56,12 @@ void QtCanvas::drawText(int x, int y, const Text& text) {
         const QString line = QString::fromStdU16String(
             cp936ToUtf16(std::string_view(text).substr(start, end - start)));
         if (!line.isEmpty()) {
-            painter.drawText(QPoint(x, top + metrics.ascent()), line);
-            touched |= QRect(x, top, metrics.horizontalAdvance(line) + metrics.maxWidth(),
-                             metrics.height());
+            painter.drawText(QPoint(x, top + font.ascent), line);
+            // Everything right of x on the line's rows may have changed:
+            // cheaper than measuring the line once more.
+            touched |= QRect(x, top, image_.width() - x, font.height);
         }
-        top += lineHeight;
+        top += font.lineHeight;
         start = end + 2;
     }
     painter.end();

@@ -1,6 +1,8 @@
 #pragma once
+#include <QFont>
 #include <QImage>
 #include <functional>
+#include <optional>
 
 #include "toolkit/canvas.h"
 
@@ -35,12 +37,20 @@ class QtCanvas : public Canvas {
 
   private:
     void changed(const QRect& rect);
+    // The Qt font of `font_` and its metrics, made again only when it changes.
+    struct QtFont {
+        FontSpec spec;
+        QFont font;
+        int ascent = 0, height = 0, lineHeight = 0;
+    };
+    const QtFont& qtFont();
 
     QImage image_;
     FontSpec font_;  // the form's 宋体, 9 points
     Color textColor_ = 0;
     Color background_ = 0xFFFFFF;
     std::function<void(const QRect&)> onChanged_;
+    std::optional<QtFont> qtFont_;
 };
 
 // A colour of the reader (0x00BBGGRR) as Qt's.

@@ -1,0 +1,105 @@
+// The page and the load on the real Qt canvas and font metrics (offscreen):
+// readBook with Qt's advances beside an iconv pass over the same file, and
+// drawPage plus the window shape that follows each page, over random pages.
+// Usage: qt_page_bench [megabytes]   (default 100)
+#include <QApplication>
+#include <QImage>
+#include <QRegion>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "app/reader_state.h"
+#include "baseline.h"
+#include "book/loader.h"
+#include "book_generator.h"
+#include "fake/fake_toolkit.h"
+#include "toolkit/codepage.h"
+#include "toolkit/qt/fonts.h"
+#include "toolkit/qt/key_region.h"
+#include "toolkit/qt/qt_canvas.h"
+#include "toolkit/qt/qt_text_measurer.h"
+#include "view/page_renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pagora::qt::installFontSubstitutes();
+    const int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
+
+    pagora::fake::FakeToolkit fake;
+    const std::string path = (fake.root / "book.txt").string();
+    {
+        const std::string bytes = pagora::tools::generateBook({megabytes * 1000 * 1000});
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    pagora::qt::QtCanvas canvas(400, 500);
+    pagora::qt::QtTextMeasurer measurer;
+    pagora::Toolkit& base = fake.toolkit();
+    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs, base.timers,
+                              base.events, base.clock, base.files,   measurer};
+    pagora::ReaderState state(qtToolkit);
+    state.fontSize = 10;
+    state.pageFont = state.wrapFormat = {"宋体", 10, false};
+    state.fontColor = 0;
+    state.backgroundColor = 0x010000;
+    state.windowWidth = 400;
+    state.linesPerPage = 20;
+    canvas.setBackgroundColor(state.backgroundColor);
+
+    const std::string bytes = pagora::bench::readWhole(path);
+    const auto iconvStart = Clock::now();
+    const size_t sink = pagora::bench::iconvPass(bytes, "CP936", "UTF-8");
+    const double iconvMs = msSince(iconvStart);
+
+    state.loadPath = pagora::utf8ToCp936(path);
+    const auto loadStart = Clock::now();
+    if (!pagora::readBook(state)) {
+        std::printf("readBook failed\n");
+        return 1;
+    }
+    const double loadMs = msSince(loadStart);
+    std::printf("Qt canvas and font metrics, code page 936 book of %.1f MB, %d pages (sink %zu)\n",
+                bytes.size() / 1e6, state.pageCount, sink % 10);
+    std::printf("  iconv CP936 -> UTF-8 (baseline)   %8.1f ms\n", iconvMs);
+    std::printf("  readBook with Qt's advances       %8.1f ms = %.2f x iconv\n", loadMs,
+                loadMs / iconvMs);
+
+    std::mt19937 random(36);
+    std::uniform_int_distribution<int32_t> anyPage(1, state.pageCount);
+    std::vector<double> draw, drawAndShape;
+    int64_t rects = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int32_t page = anyPage(random);
+        const auto start = Clock::now();
+        pagora::drawPage(state, page);
+        draw.push_back(msSince(start));
+        rects += pagora::qt::regionNotKeyed(canvas.image(), state.backgroundColor).rectCount();
+        drawAndShape.push_back(msSince(start));
+    }
+    std::printf("  drawPage, 1000 random pages       median %.3f ms, worst %.3f ms\n", median(draw),
+                *std::max_element(draw.begin(), draw.end()));
+    std::printf("  drawPage + window shape           median %.3f ms, worst %.3f ms (%lld runs)\n",
+                median(drawAndShape), *std::max_element(drawAndShape.begin(), drawAndShape.end()),
+                (long long)(rects / 1000));
+    return 0;
+}
