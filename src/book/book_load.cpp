@@ -7,10 +7,10 @@
 #include <deque>
 #include <mutex>
 
-#include "book/chapter_text.h"
 #include "book/chunking.h"
 #include "book/decoding.h"
 #include "book/line_breaker.h"
+#include "book/utf8_table.h"
 #include "book/worker_pool.h"
 
 namespace pagora {

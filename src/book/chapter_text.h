@@ -16,10 +16,4 @@ namespace pagora {
 // shared while this runs.
 Text readChapterSearchText(ReadableFile& file, bool utf8, const std::atomic<bool>* stop = nullptr);
 
-// appendUtf8AsAnsi, faster: the same bytes, appended to `out`. Well-formed
-// characters of up to three bytes come from a table of code page 936 codes
-// filled once from iconv; anything else (invalid bytes, characters beyond
-// U+FFFF) goes to appendUtf8AsAnsi one sequence at a time.
-void appendUtf8AsCp936Fast(std::string_view utf8, Text& out);
-
 }  // namespace pagora

@@ -7,6 +7,7 @@
 
 #include "book/chapter_text.h"
 #include "book/decoding.h"
+#include "book/utf8_table.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
