@@ -8,8 +8,6 @@
 
 #include "book/utf8_table.h"
 
-#include "book/utf8_table.h"
-
 namespace pagora {
 namespace {
 
