@@ -1,0 +1,92 @@
+// The Qt realisation's pieces that need no X display (offscreen platform):
+// fonts, the canvas's crisp text, the shape of the colour key, file filters.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRegion>
+
+#include "toolkit/codepage.h"
+#include "toolkit/qt/fonts.h"
+#include "toolkit/qt/key_region.h"
+#include "toolkit/qt/qt_canvas.h"
+#include "toolkit/qt/qt_dialogs.h"
+
+namespace pagora::qt {
+namespace {
+
+Text cp936(const char* utf8) {
+    return utf8ToCp936(utf8);
+}
+
+TEST(QtFonts, ChineseFacesResolveToSimplifiedChineseFonts) {
+    for (const char* face : {"宋体", "楷体", "黑体", "微软雅黑"}) {
+        const FontSpec spec{cp936(face), 10, false};
+        EXPECT_TRUE(resolvedFamily(spec).contains("CJK SC"))
+            << face << " -> " << resolvedFamily(spec).toStdString();
+        EXPECT_TRUE(QFontMetrics(toQFont(spec)).inFontUcs4(U'中')) << face;
+    }
+    EXPECT_FALSE(toQFont({cp936("宋体"), 10, false}).styleStrategy() & QFont::PreferAntialias);
+}
+
+TEST(QtCanvasTest, TextIsCrispOverTheKeyColour) {
+    const Color key = 0x010000;
+    QtCanvas canvas(200, 60);
+    canvas.setBackgroundColor(key);
+    canvas.clear();
+    canvas.setFont({cp936("宋体"), 10, false});
+    canvas.setTextColor(0x0000FF);  // red
+    canvas.drawText(4, 4, cp936("中文 Pagora\r\n第二行"));
+    int text = 0, other = 0;
+    const QImage& image = canvas.image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+            if (p == 0xFF0000)
+                ++text;
+            else if (p != 0x000001)
+                ++other;  // the key is blue 1
+        }
+    EXPECT_GT(text, 100) << "the text is drawn";
+    EXPECT_EQ(other, 0) << "no blended fringe pixels";
+    // CR LF goes on at x on the next line: ink below the first line's rows.
+    int secondLineInk = 0;
+    for (int x = 0; x < 100; ++x) secondLineInk += (image.pixel(x, 25) & 0xFFFFFF) == 0xFF0000;
+    EXPECT_GT(secondLineInk, 0);
+}
+
+TEST(QtKeyRegion, CoversExactlyThePixelsThatAreNotTheKey) {
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 1));
+    image.setPixel(1, 0, qRgb(0, 0, 0));
+    image.setPixel(2, 0, qRgb(0, 0, 0));
+    image.setPixel(5, 2, qRgb(0, 0, 2));  // near the key is still not the key
+    const QRegion region = regionNotKeyed(image, 0x010000);
+    EXPECT_EQ(region, QRegion(1, 0, 2, 1) + QRegion(5, 2, 1, 1));
+}
+
+TEST(QtDialogsTest, FileFiltersNameTheirPatterns) {
+    struct Case {
+        QString filter;
+        QStringList expected;
+    } cases[] = {
+        {QString::fromUtf8("*.txt（Txt文件）"), {QString::fromUtf8("*.txt（Txt文件） (*.txt)")}},
+        {"Text (*.txt)", {"Text (*.txt)"}},
+        {"Text|*.txt|All|*.*", {"Text (*.txt)", "All (*.*)"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameFilters(c.filter), c.expected) << c.filter.toStdString();
+}
+
+}  // namespace
+}  // namespace pagora::qt
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    pagora::qt::installFontSubstitutes();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
