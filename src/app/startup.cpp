@@ -4,7 +4,10 @@
 
 #include "app/reader_app.h"
 #include "app/title_page.h"
+#include "app/tray.h"
 #include "appearance/layering.h"
+#include "bookmarks/bookmark_store.h"
+#include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
 #include "settings/profile.h"
 #include "settings/settings_file.h"
@@ -79,8 +82,8 @@ void onMainWindowCreated(ReaderState& state) {
     state.linesPerPage = linesPerPageFor(tk.canvas.height(), state.windowHeight, state.fontSize);
     state.wrapFormat.sizePt = state.fontSize;
     state.wrapFormat.face = state.fontName;
-    // Drops are accepted by the window itself; the tray icon joins with the
-    // tray service.
+    // The window itself is the drop target of dropped files.
+    showTrayIcon(state);
     watchEdges(state);
     installMouseHook(state);
     if (!tk.files.exists(settingsFilePath(state))) resetSettings(state);
@@ -89,7 +92,8 @@ void onMainWindowCreated(ReaderState& state) {
     state.transparentLook = true;
     state.autoTurnActive = false;
     state.lastBossToggleMs = tk.clock.uptimeMs();
-    // The side panel and the bookmark history join with their services.
+    initSidePanel(state);
+    loadBookmarkFile(state);
     state.panelMode = 1;
     state.activationState = "未激活";
 }

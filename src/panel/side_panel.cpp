@@ -2,6 +2,8 @@
 
 namespace pagora {
 
+void initSidePanel(ReaderState&) {}
+
 void hideSidePanel(ReaderState& state) {
     state.toolkit.window.setControlVisible(Control::PanelBox, false);
     state.toolkit.window.setControlVisible(Control::ScrollBar, false);

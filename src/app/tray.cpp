@@ -1,0 +1,7 @@
+#include "app/tray.h"
+
+namespace pagora {
+
+void showTrayIcon(ReaderState&) {}
+
+}  // namespace pagora
