@@ -1,7 +1,7 @@
 // The book benchmark: makes synthetic novels with the project's generator and
 // measures loading, paging and the chapter index against an iconv pass over
 // the same files in the same run. Usage: book_bench [megabytes [section...]]:
-// each book 100 MB unless given; sections gbk, utf8, lf, chapters (all unless
+// each book 100 MB unless given; sections gbk, utf8, lf, broken, chapters (all unless
 // named).
 #include <unistd.h>
 
@@ -41,6 +41,15 @@ int main(int argc, char** argv) {
     const std::string gbk = writeBook(dir, "gbk.txt", {size, false, false, 36});
     const std::string utf8 = writeBook(dir, "utf8.txt", {size, true, false, 36});
     const std::string gbkLf = writeBook(dir, "gbk-lf.txt", {size, false, true, 36});
+    // A UTF-8 book (it starts with the byte-order mark) in which every 40th
+    // byte is broken: each bad sequence takes the slow way of the conversion.
+    const std::string broken = [&] {
+        std::string bytes = "\xEF\xBB\xBF" + pagora::tools::generateBook({size, true, false, 36});
+        for (size_t at = 3; at < bytes.size(); at += 40) bytes[at] = '\xFF';
+        const std::filesystem::path path = dir / "broken-utf8.txt";
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path.string();
+    }();
 
     const auto wanted = [&](const char* section) {
         if (argc <= 2) return true;
@@ -56,6 +65,9 @@ int main(int argc, char** argv) {
         met &= pagora::bench::benchBookLoad("UTF-8, CR LF", utf8, "UTF-8", "CP936", 1.5);
     if (wanted("lf"))
         met &= pagora::bench::benchBookLoad("code page 936, LF", gbkLf, "CP936", "UTF-8", 1.0);
+    if (wanted("broken"))
+        met &= pagora::bench::benchBookLoad("UTF-8 with a bad byte in 40", broken, "UTF-8", "CP936",
+                                            1.5);
     if (wanted("chapters")) pagora::bench::benchChapterIndex(gbk, utf8);
 
     std::filesystem::remove_all(dir);

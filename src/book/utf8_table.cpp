@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "book/decoding.h"
 
@@ -91,13 +93,18 @@ void appendUtf8AsCp936Fast(std::string_view utf8, Text& out) {
         // Invalid bytes or a character beyond U+FFFF: the reference conversion
         // takes them, up to the next byte that starts a sequence (it starts one
         // there too, so the two parts convert as the whole would).
+        // Its output is never longer than its input, so it fits where the
+        // buffer already has room: no resizing here, which would refill the
+        // rest of the buffer once per bad sequence.
         const auto* next = s + 1;
         while (next < end && (*next & 0xC0) == 0x80) ++next;
-        out.resize(size_t(dst - out.data()));
-        appendUtf8AsAnsi(std::string_view(reinterpret_cast<const char*>(s), size_t(next - s)), out);
-        written = out.size();
-        out.resize(written + size_t(end - next));
-        dst = out.data() + written;
+        thread_local Text converted;
+        converted.clear();
+        appendUtf8AsAnsi(std::string_view(reinterpret_cast<const char*>(s), size_t(next - s)),
+                         converted);
+        assert(converted.size() <= size_t(next - s));
+        std::memcpy(dst, converted.data(), converted.size());
+        dst += converted.size();
         s = next;
     }
     out.resize(size_t(dst - out.data()));
