@@ -1,0 +1,69 @@
+// Random books made of the pieces that trouble a reader (NUL and 0x1A bytes,
+// byte-order marks, bad and cut UTF-8, lone CRs, headings, lines longer than a
+// chunk): whatever the bytes, the model's invariants hold and every page draws.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "book/chapter_index.h"
+#include "book/chapter_text.h"
+#include "book/loader.h"
+#include "book/wrap_box.h"
+#include "fake/fake_toolkit.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+namespace {
+
+std::string randomBook(std::mt19937& rng, size_t size) {
+    static const std::string pieces[] = {
+        "\r\n", "\n",   "\r",          std::string(1, '\0'), "\x1a",     "\xB5\xDA", "\xD5\xC2",
+        "abc ", "word", " ",           "\xE4\xB8\xAD",       "\xC3\xA9", "\xFF",     "\x80",
+        "1. ",  "(",    "\xEF\xBB\xBF"};
+    std::string book;
+    while (book.size() < size) {
+        if (rng() % 200 == 0)
+            book += std::string(rng() % 200000, "a\xB0"[rng() % 2]);
+        else
+            book += pieces[rng() % std::size(pieces)];
+    }
+    return book;
+}
+
+TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        fake::FakeToolkit fake;
+        ReaderState state(fake.toolkit());
+        state.windowWidth = 40 + int(rng() % 400);
+        state.linesPerPage = int(rng() % 25) - 2;
+        state.fontSize = 10;
+        const size_t size = round % 10 == 0 ? (1u << 20) + rng() % (1u << 20) : rng() % 20000;
+        fake.writeFile("b.txt", randomBook(rng, size));
+        state.loadPath = fake.path("b.txt");
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!readBook(state)) {
+            EXPECT_EQ(state.pageCount, 0);
+            continue;
+        }
+        int64_t total = 0;
+        for (size_t i = 0; i < state.wrapBoxes.size(); ++i) {
+            ASSERT_EQ(state.boxFirstLine[i], total + 1);
+            for (int32_t k = 0; k < state.wrapBoxes[i]->lineCount(); ++k)
+                ASSERT_LE(state.wrapBoxes[i]->line(k).size(), size_t(WrapBox::kMaxLineBytes));
+            total += state.wrapBoxes[i]->lineCount();
+        }
+        EXPECT_EQ(state.totalLines, total);
+        const int64_t perPage = std::max(state.linesPerPage, 1);
+        EXPECT_EQ(state.pageCount, (total + perPage - 1) / perPage);
+        EXPECT_TRUE(drawPage(state, state.pageCount));
+        EXPECT_FALSE(drawPage(state, state.pageCount + 1));
+
+        auto file = fake.files.openForReading(state.loadPath);
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(findChapterTitles(readChapterSearchText(*file, state.bookIsUtf8)).empty());
+    }
+}
+
+}  // namespace
+}  // namespace pagora
