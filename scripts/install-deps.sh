@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev libqt6opengl6-dev
     libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev
     libboost-regex-dev libgtest-dev libgmock-dev
