@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "baseline.h"
-#include "book/loader.h"
+#include "view/read_book.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
 #include "view/page_renderer.h"
@@ -165,8 +165,8 @@ bool benchBookLoad(const std::string& label, const std::string& path, const char
                gapOk = worstGap <= 100, drawOk = draw.medianMs <= 1.0;
     std::printf(
         "book load, %s, %.1f MB: %zu boxes, %d lines, %d pages, UTF-8 %s (best of %d; sink %zu)\n",
-        label.c_str(), mb, state.wrapBoxes.size(), state.totalLines, state.pageCount,
-        state.bookIsUtf8 ? "yes" : "no", kRounds, sink % 10);
+        label.c_str(), mb, state.book.boxCount(), state.book.totalLines(), state.pageCount,
+        state.book.isUtf8() ? "yes" : "no", kRounds, sink % 10);
     std::printf("  iconv %s -> %s (baseline)   %8.1f ms\n", iconvFrom, iconvTo, iconvBest);
     std::printf(
         "  readBook, first byte to pageCount %6.1f ms  = %.2f x iconv   (target <= %.1f) %s\n",

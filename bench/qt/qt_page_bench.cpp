@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 #include "baseline.h"
-#include "book/loader.h"
+#include "view/read_book.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"

@@ -1,8 +1,8 @@
 #include "app/reader_app.h"
 
-#include "app/shutdown.h"
 #include "app/startup.h"
 #include "appearance/transparency.h"
+#include "lifecycle/shutdown.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 #include "toolkit/events.h"
 
 namespace pagora {

@@ -1,24 +1,20 @@
 #include "app/startup.h"
 
-#include <cmath>
-
 #include "app/reader_app.h"
-#include "app/title_page.h"
-#include "app/tray.h"
 #include "appearance/layering.h"
 #include "bookmarks/bookmark_store.h"
+#include "lifecycle/tray.h"
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
 #include "settings/profile.h"
 #include "settings/settings_file.h"
-#include "settings/settings_keys.h"
+#include "settings/settings_table.h"
+#include "toolkit/form_layout.h"
+#include "view/page_layout.h"
+#include "view/title_page.h"
 
 namespace pagora {
 namespace {
-
-constexpr int kFormWidth = 400;
-constexpr int kFormHeight = 500;
-constexpr int kPanelMargin = 50;  // the panel and its scroll bar leave this much of the height
 
 // A size from the settings file: 0 or less keeps the form's size, and no
 // window grows beyond the screen.
@@ -31,40 +27,34 @@ int usableSize(int32_t stored, int formSize, int screenSize) {
 void applyWindowSize(ReaderState& state) {
     MainWindow& window = state.toolkit.window;
     const Point screen = window.screenSize();
-    const int width = state.windowWidth != 0 ? usableSize(state.windowWidth, kFormWidth, screen.x)
-                                             : window.width();
+    const int width = state.windowWidth != 0
+                          ? usableSize(state.windowWidth, kFormRect.width, screen.x)
+                          : window.width();
     const int height = state.windowHeight != 0
-                           ? usableSize(state.windowHeight, kFormHeight, screen.y)
+                           ? usableSize(state.windowHeight, kFormRect.height, screen.y)
                            : window.height();
     window.setSize(width, height);
     if (state.windowHeight != 0) {
-        const int panelHeight = std::max(1, height - kPanelMargin);
-        window.setControlGeometry(Control::PanelBox, 6, 20, 200, panelHeight);
-        window.setControlGeometry(Control::ScrollBar, 205, 20, 16, panelHeight);
+        for (Control control : {Control::PanelBox, Control::ScrollBar}) {
+            const Rect r = controlRect(control, height);
+            window.setControlGeometry(control, r.x, r.y, r.width, r.height);
+        }
     }
 }
 
 void readWindowAndFontSettings(ReaderState& state) {
     const Profile profile = Profile::load(state.toolkit.files, settingsFilePath(state));
-    state.windowWidth = numberOf(profile.read(kWindowSection, kWindowWidthKey));
-    state.windowHeight = numberOf(profile.read(kWindowSection, kWindowHeightKey));
-    applyWindowSize(state);
-    state.fontSize = numberOf(profile.read(kFontSection, kFontSizeKey));
-    state.fontColor = Color(numberOf(profile.read(kFontSection, kFontColorKey)));
-    state.fontName = profile.read(kFontSection, kFontNameKey);
-    state.backgroundColor = Color(numberOf(profile.read(kFontSection, kBackgroundColorKey)));
+    readSettingsSection(profile, kWindowSection, state);
+    readSettingsSection(profile, kFontSection, state);
     // Black text would vanish in a black colour key: key on blue 1 instead.
     if (state.fontColor == 0) state.backgroundColor = 0x010000;
+    state.pageFont.sizePt = state.fontSize;
+    state.pageFont.face = state.fontName;
+    state.wrapFormat.sizePt = state.fontSize;
+    state.wrapFormat.face = state.fontName;
 }
 
 }  // namespace
-
-int32_t linesPerPageFor(int canvasHeight, int32_t windowHeight, int32_t fontSize) {
-    const double lineHeight = double(fontSize) + 14;
-    if (lineHeight <= 0) return 0;
-    const double usable = windowHeight > 120 ? canvasHeight - 32.0 : double(canvasHeight);
-    return truncateToInt32(std::floor(usable / lineHeight));
-}
 
 void watchEdges(ReaderState& state) {
     if (state.edgeWatchRunning) return;
@@ -75,13 +65,12 @@ void watchEdges(ReaderState& state) {
 void onMainWindowCreated(ReaderState& state) {
     Toolkit& tk = state.toolkit;
     readWindowAndFontSettings(state);
+    applyWindowSize(state);
     state.fullyTransparent = false;
     state.windowAlpha = 255;
     applyBackground(state);
     drawTitlePage(state);
     state.linesPerPage = linesPerPageFor(tk.canvas.height(), state.windowHeight, state.fontSize);
-    state.wrapFormat.sizePt = state.fontSize;
-    state.wrapFormat.face = state.fontName;
     // The window itself is the drop target of dropped files.
     showTrayIcon(state);
     watchEdges(state);
@@ -94,7 +83,7 @@ void onMainWindowCreated(ReaderState& state) {
     state.lastBossToggleMs = tk.clock.uptimeMs();
     initSidePanel(state);
     loadBookmarkFile(state);
-    state.panelMode = 1;
+    state.panelMode = PanelMode::BookmarkHistory;
     state.activationState = "未激活";
 }
 

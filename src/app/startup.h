@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 #include "toolkit/platform.h"
 
 namespace pagora {
@@ -14,10 +14,6 @@ int startProgram(Platform& platform, const std::optional<Text>& bookPath);
 // The main window's created event: settings, window size, look, title page,
 // lines per page, timers and services, a first start's defaults.
 void onMainWindowCreated(ReaderState& state);
-
-// Lines of `fontSize` points that fit a canvas `canvasHeight` pixels high; a
-// window higher than 120 pixels keeps 32 pixels for the status line.
-int32_t linesPerPageFor(int canvasHeight, int32_t windowHeight, int32_t fontSize);
 
 // Starts the 100 ms edge watch of the main window (once).
 void watchEdges(ReaderState& state);

@@ -1,7 +1,7 @@
 #pragma once
 // The colour-keyed look: pixels of exactly `backgroundColor` are neither
 // shown nor hit, and `windowAlpha` sets the opacity of the whole window.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

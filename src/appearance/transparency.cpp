@@ -1,8 +1,8 @@
 #include "appearance/transparency.h"
 
-#include "app/title_page.h"
 #include "appearance/layering.h"
 #include "view/page_renderer.h"
+#include "view/title_page.h"
 
 namespace pagora {
 

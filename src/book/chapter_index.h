@@ -1,17 +1,18 @@
 #pragma once
-// The chapter index: the headings of the open book, found with the chapter
-// expression, kept in ReaderState::chapterTitles for the side panel.
+// The chapter index: the headings of a book, found with the chapter
+// expression on a worker thread and handed back on the UI thread.
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "app/reader_state.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
 
 namespace pagora {
 
-// The one entry of chapterTitles when a book has no heading.
+// The one entry of a chapter list when a book has no heading.
 extern const std::string_view noChaptersText;  // "未搜索到小说章节..."
 
 // The headings of `text` (code page 936 bytes): the bytes of every match of
@@ -20,19 +21,36 @@ extern const std::string_view noChaptersText;  // "未搜索到小说章节..."
 // search ends early and the result is incomplete.
 std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
-// Indexes the book at state.loadPath (read afresh; converted when
-// state.bookIsUtf8). The window stays responsive: the file is read and
-// searched on a worker thread, and the finished list replaces chapterTitles in
-// one step on the UI thread, followed by the side panel's chapter-list refill.
-// A file that cannot be opened gives [noChaptersText] at once. Each call
-// supersedes the run before it, as does cancelChapterIndex (a new load should
-// call it) or a change of state.loadPath: a superseded result is dropped.
-// The worker never touches the state: it ends soon, and its result is dropped,
-// once the state is destroyed. UI thread only.
-void buildChapterIndex(ReaderState& state);
+// Runs chapter searches on worker threads, one book at a time. UI thread only.
+// Destroying it stops the searches and waits for their workers; a result not
+// yet handed back is then dropped.
+class ChapterIndexer {
+  public:
+    using Done = std::function<void(std::vector<Text> titles)>;
 
-// Drops the running index, if any, and stops its worker (for a new load).
-// chapterTitles is left as it is. UI thread only.
-void cancelChapterIndex(ReaderState& state);
+    explicit ChapterIndexer(EventLoop& events);
+    ChapterIndexer(const ChapterIndexer&) = delete;
+    ChapterIndexer& operator=(const ChapterIndexer&) = delete;
+    ~ChapterIndexer();
+
+    // Searches `file` (read afresh as the loader reads it: 0x00 and 0x1A
+    // dropped, converted when `utf8`) and hands the list to `done`, posted to
+    // the UI thread through the event loop. Supersedes every earlier start:
+    // only the newest list is handed back, and only unless cancel() came after.
+    void start(std::unique_ptr<ReadableFile> file, bool utf8, Done done);
+    // Drops the running search, if any, and stops its worker.
+    void cancel();
+
+  private:
+    struct Outlet;
+    struct Run;
+
+    static void handIn(const std::shared_ptr<Outlet>& outlet, uint64_t generation, const Done& done,
+                       std::vector<Text> titles);
+    void forgetFinished();
+
+    std::shared_ptr<Outlet> outlet_;
+    std::vector<Run> runs_;
+};
 
 }  // namespace pagora

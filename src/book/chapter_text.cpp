@@ -32,7 +32,7 @@ class PieceConverter {
     void convert(std::string_view piece) {
         if (atStart_ && startsWithUtf8Mark(piece)) piece.remove_prefix(3);
         if (!piece.empty()) atStart_ = false;
-        appendUtf8AsCp936Fast(piece, out_);
+        appendUtf8AsAnsiFast(piece, out_);
     }
 
   private:

@@ -193,7 +193,7 @@ Text utf8ToAnsi(std::string_view utf8) {
     const size_t nul = utf8.find('\0');
     if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);
     Text out;
-    appendUtf8AsCp936Fast(utf8, out);
+    appendUtf8AsAnsiFast(utf8, out);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Text decoding: is a book UTF-8, and UTF-8 to code page 936.
+// Text decoding: is a book UTF-8, and UTF-8 to code page 936 (the "Ansi" of
+// these names and of utf8_table.h).
 // Pure functions on bytes; any thread may call them.
 #include <cstdint>
 #include <string_view>

@@ -1,91 +1,411 @@
 #include "book/loader.h"
 
-#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
-#include "book/book_load.h"
+#include "book/chunking.h"
+#include "book/decoding.h"
+#include "book/line_breaker.h"
+#include "book/utf8_table.h"
+#include "book/worker_pool.h"
 
 namespace pagora {
 namespace {
 
-// Marks the load as running for as long as it lives.
-class RunningLoad {
-  public:
-    explicit RunningLoad(ReaderState& state) : state_(state) { state_.loadRunning = true; }
-    ~RunningLoad() { state_.loadRunning = false; }
-    RunningLoad(const RunningLoad&) = delete;
-    RunningLoad& operator=(const RunningLoad&) = delete;
+using SteadyClock = std::chrono::steady_clock;
+// Pending events run at least this often while the UI thread reads or waits.
+constexpr auto kEventPeriod = std::chrono::milliseconds(15);
+constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 
-  private:
-    ReaderState& state_;
+// What a book's bytes are taken as; Undecided until the whole-book judgement
+// (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
+enum class Encoding : int { Undecided, Cp936, Utf8 };
+
+// One chunk of the file on its way to a wrap box. A worker owns it while a
+// job runs; the UI thread reads it after the job has reported back.
+struct Chunk {
+    Text text;               // the bytes read; cleaned and converted in place
+    int64_t fileBytes = 0;   // how many bytes of the file it covers
+    bool forcedCut = false;  // it ends inside a line (its read held no line break)
+    bool deferred = false;   // a UTF-8 character may straddle its edge: wrapped last
+    Utf8Tally tally;         // of its text, while the encoding is open
+    size_t tallyEnd = 0;     // where the tally stopped in `text` (early when surely not UTF-8)
+    int64_t untallied = 0;   // bytes after that
+    bool tallied = false;
+    Encoding wrappedAs = Encoding::Undecided;  // how `box` was made, if it was
+    std::shared_ptr<const WrapBox> box;
+
+    // UI thread only.
+    bool cleaned = false;
+    bool busy = false;  // a job for it is out
+    int64_t lines = 0;  // lines of `box` counted into the total
 };
 
-// The first progress texts: the header with the page count 0 and the notice.
-void showLoadStarted(ReaderState& state) {
-    Canvas& canvas = state.toolkit.canvas;
-    canvas.clear();
-    canvas.drawText(6, 6, statusLine(state));
-    canvas.drawText(20, 32, "小说加载中,请耐心等候...");
+// Trailing bytes of `text` that start a UTF-8 character without finishing it.
+size_t incompleteUtf8Tail(std::string_view text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto b = static_cast<unsigned char>(text[text.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return need > back ? back : 0;
+    }
+    return 0;
 }
 
-BookLoadSettings loadSettingsOf(ReaderState& state) {
-    BookLoadSettings settings;
-    // Lines are drawn from x = 20 and must end 20 pixels short of the edge.
-    settings.wrapWidthPx = double(state.windowWidth) - 40.0;
-    settings.font = state.wrapFormat;
-    settings.measurer = &state.toolkit.measurer;
-    settings.events = &state.toolkit.events;
-    Canvas& canvas = state.toolkit.canvas;
-    settings.onRead = [&canvas] { canvas.drawText(20, 52, "小说加载30%..."); };
-    return settings;
+// A UTF-8 text turned into code page 936 in its own buffer (the result is
+// never longer), so the box keeps the memory the chunk was read into.
+void convertUtf8InPlace(Text& text) {
+    thread_local Text converted;
+    converted.clear();
+    appendUtf8AsAnsiFast(text, converted);
+    assert(converted.size() <= text.capacity());
+    text.assign(converted);
 }
 
-// Puts a finished model into the state and sets the page count.
-void installBook(ReaderState& state, LoadedBook&& book) {
-    state.wrapBoxes = std::move(book.boxes);
-    state.boxFirstLine = std::move(book.boxFirstLine);
-    state.totalLines = book.totalLines;
-    // A canvas lower than one line counts as one line per page.
-    const int32_t linesPerPage = std::max<int32_t>(1, state.linesPerPage);
-    state.pageCount = pageCountFor(double(state.totalLines) / double(linesPerPage));
+class Loader {
+  public:
+    Loader(ReadableFile& file, const BookLoadSettings& settings)
+        : file_(file),
+          settings_(settings),
+          advances_(*settings.measurer, settings.font),
+          fileSize_(file.size()),
+          pool_(settings.workerThreads) {}
+
+    std::optional<BookModel> run(LoadFailure& failure);
+
+  private:
+    enum class Step { Clean, FinishTally, Wrap, Rewrap };
+    struct Job {
+        Chunk* chunk;  // taken on the UI thread: the deque itself is not shared
+        size_t index;
+        Step step;
+        Encoding as;  // for Wrap and Rewrap
+    };
+
+    bool readNextChunk(bool& atEnd);
+    void submit(size_t index, Step step, Encoding as = Encoding::Undecided);
+    void runJob(const Job& job);  // on a worker
+    void cleanAndJudge(Chunk& chunk, bool deferred);
+    void wrap(Chunk& chunk, Encoding as);
+    void collect(bool wait);
+    void onJobDone(size_t index);
+    void tryDecide();
+    void decide(Encoding encoding);
+    void handOut(size_t index);
+    void finishEncoding();
+    void pumpEvents(bool force = false);
+    bool allIdle() const;
+    void waitUntilIdle();
+    void fail();
+    std::optional<BookModel> assemble(LoadFailure& failure);
+
+    ReadableFile& file_;
+    const BookLoadSettings& settings_;
+    AdvanceTable advances_;
+    const int64_t fileSize_;
+
+    // UI thread only.
+    std::deque<Chunk> chunks_;  // element addresses stay valid as it grows
+    Text carry_;                // the start of the next chunk, already read
+    int64_t position_ = 0;      // file offset of the next byte to read
+    Encoding encoding_ = Encoding::Undecided;
+    Utf8Tally tally_;        // of the chunks tallied so far
+    int64_t untallied_ = 0;  // bytes of those chunks their tallies skipped
+    int64_t talliedFileBytes_ = 0;
+    bool deferNext_ = false;
+    size_t outstanding_ = 0;
+    int64_t lines_ = 0;
+    bool tooLarge_ = false;
+    SteadyClock::time_point lastPump_ = SteadyClock::now();
+
+    // Shared with the workers.
+    std::atomic<Encoding> shared_{Encoding::Undecided};
+    std::atomic<bool> cancelled_{false};
+    std::mutex doneMutex_;
+    std::condition_variable doneSignal_;
+    std::vector<size_t> done_;
+
+    WorkerPool pool_;  // last: joined before everything above goes
+};
+
+std::optional<BookModel> Loader::run(LoadFailure& failure) {
+    if (fileSize_ < 0) {
+        failure = LoadFailure::ReadError;
+        return std::nullopt;
+    }
+    for (bool atEnd = fileSize_ == 0; !atEnd;) {
+        if (!readNextChunk(atEnd)) {
+            fail();
+            failure = LoadFailure::ReadError;
+            return std::nullopt;
+        }
+        collect(false);
+    }
+    if (settings_.onRead) settings_.onRead();
+    pumpEvents(true);
+    waitUntilIdle();
+    if (!tooLarge_) finishEncoding();
+    waitUntilIdle();
+    if (tooLarge_) {
+        fail();
+        failure = LoadFailure::TooLarge;
+        return std::nullopt;
+    }
+    return assemble(failure);
+}
+
+bool Loader::readNextChunk(bool& atEnd) {
+    const int64_t start = position_ - int64_t(carry_.size());
+    const int64_t window = std::min<int64_t>(kChunkBytes, fileSize_ - start);
+    const int64_t want = window - int64_t(carry_.size());
+    Text bytes;
+    bytes.reserve(size_t(window));
+    bytes = carry_;
+    bytes.resize(size_t(window));
+    const int64_t got = want > 0 ? file_.readAt(position_, bytes.data() + carry_.size(), want) : 0;
+    if (got < 0) return false;
+    bytes.resize(carry_.size() + size_t(got));
+    position_ += got;
+    // The last read, or one cut short by a file that shrank.
+    atEnd = start + window >= fileSize_ || got < want;
+    carry_.clear();
+    int64_t covered = int64_t(bytes.size());
+    bool forced = false;
+    if (!atEnd) {
+        ChunkCut cut = cutChunk(bytes);
+        if (cut.forced && encoding_ == Encoding::Utf8) {
+            cut.end -= incompleteUtf8Tail(std::string_view(bytes).substr(0, cut.end));
+            if (cut.end == 0) cut.end = bytes.size();
+            cut.next = cut.end;
+        }
+        carry_.assign(bytes, cut.next);
+        bytes.resize(cut.end);
+        covered = int64_t(cut.next);
+        forced = cut.forced;
+    }
+    if (covered == 0) return true;
+
+    if (chunks_.empty() && startsWithUtf8Mark(bytes)) {
+        bytes.erase(0, 3);  // an encoding mark, not text
+        decide(Encoding::Utf8);
+    }
+    Chunk& chunk = chunks_.emplace_back();
+    chunk.text = std::move(bytes);
+    chunk.fileBytes = covered;
+    chunk.forcedCut = forced;
+    // A cut made on a code page 936 boundary before the encoding is known may
+    // split a UTF-8 character: both chunks wait for the judgement.
+    const bool openCut = forced && encoding_ == Encoding::Undecided;
+    chunk.deferred = deferNext_ || openCut;
+    deferNext_ = openCut;
+    submit(chunks_.size() - 1, Step::Clean);
+    return true;
+}
+
+void Loader::submit(size_t index, Step step, Encoding as) {
+    Chunk& chunk = chunks_[index];
+    assert(!chunk.busy);
+    chunk.busy = true;
+    ++outstanding_;
+    pool_.submit([this, job = Job{&chunk, index, step, as}] { runJob(job); });
+}
+
+void Loader::runJob(const Job& job) {
+    Chunk& chunk = *job.chunk;
+    if (!cancelled_) {
+        switch (job.step) {
+            case Step::Clean:
+                cleanAndJudge(chunk, chunk.deferred);
+                break;
+            case Step::FinishTally:
+                if (chunk.box) {  // wrapped meanwhile, which moved its bytes: start again
+                    chunk.tally = Utf8Tally();
+                    tallyUtf8From(chunk.box->text(), 0, chunk.tally, false);
+                } else {
+                    tallyUtf8From(chunk.text, chunk.tallyEnd, chunk.tally, false);
+                }
+                chunk.untallied = 0;
+                break;
+            case Step::Wrap:
+                wrap(chunk, job.as);
+                break;
+            case Step::Rewrap:  // a chunk wrapped as code page 936 in a UTF-8 book
+                chunk.text = chunk.box->text();
+                chunk.box.reset();
+                wrap(chunk, job.as);
+                break;
+        }
+    }
+    {
+        std::lock_guard lock(doneMutex_);
+        done_.push_back(job.index);
+    }
+    doneSignal_.notify_one();
+}
+
+// Drops 0x00 and 0x1A and, while the book's encoding is open, tallies the
+// chunk (line breaks count for nothing in a tally, so the blank lines can wait
+// for the line breaker, which drops them). A chunk that cannot be UTF-8 on its
+// own, or holds no byte of 0x80 or more (it reads the same either way), is
+// wrapped as code page 936 at once, in the hope that the book is; otherwise it
+// waits for the judgement.
+void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
+    chunk.text.resize(dropNulAndSubInPlace(chunk.text.data(), chunk.text.size()));
+    Encoding as = shared_.load();
+    if (as == Encoding::Undecided) {
+        chunk.tallyEnd = tallyUtf8From(chunk.text, 0, chunk.tally, true);
+        chunk.untallied = int64_t(chunk.text.size() - chunk.tallyEnd);
+        chunk.tallied = true;
+        if (chunk.tally.highBytes == 0 || !tallyLooksLikeUtf8(chunk.tally)) as = Encoding::Cp936;
+    }
+    if (!deferred && as != Encoding::Undecided) wrap(chunk, as);
+}
+
+void Loader::wrap(Chunk& chunk, Encoding as) {
+    if (as == Encoding::Utf8) convertUtf8InPlace(chunk.text);
+    thread_local LineScratch scratch;
+    chunk.box = std::make_shared<const WrapBox>(
+        wrapChunk(std::move(chunk.text), settings_.wrapWidthPx, advances_, scratch));
+    chunk.text = Text();
+    chunk.wrappedAs = as;
+}
+
+void Loader::collect(bool wait) {
+    std::vector<size_t> done;
+    {
+        std::unique_lock lock(doneMutex_);
+        if (wait && done_.empty()) doneSignal_.wait_for(lock, kWaitSlice);
+        done.swap(done_);
+    }
+    for (size_t index : done) onJobDone(index);
+    pumpEvents();
+}
+
+void Loader::onJobDone(size_t index) {
+    Chunk& chunk = chunks_[index];
+    chunk.busy = false;
+    --outstanding_;
+    if (cancelled_) return;
+    if (chunk.box) {
+        lines_ += chunk.box->lineCount() - chunk.lines;
+        chunk.lines = chunk.box->lineCount();
+        if (lines_ > settings_.maxTotalLines) tooLarge_ = true;
+    }
+    if (chunk.cleaned) return;  // a later step: nothing more to learn
+    chunk.cleaned = true;
+    if (encoding_ != Encoding::Undecided) {
+        handOut(index);  // the chunk may still need its wrap or a rewrap
+        return;
+    }
+    if (chunk.tallied) {
+        tally_ += chunk.tally;
+        untallied_ += chunk.untallied;
+        talliedFileBytes_ += chunk.fileBytes;
+        tryDecide();
+    }
+}
+
+// Decides as soon as nothing still unseen can change the answer of the 99 %
+// rule: neither the file not yet read nor the parts of chunks whose tallies
+// stopped early.
+void Loader::tryDecide() {
+    const int64_t rest = std::max<int64_t>(0, fileSize_ - talliedFileBytes_) + untallied_;
+    if (surelyUtf8(tally_, rest)) {
+        decide(Encoding::Utf8);
+    } else if (surelyNotUtf8(tally_, rest)) {
+        decide(Encoding::Cp936);
+    }
+}
+
+// Records the judgement and hands out what it makes possible: wraps of the
+// chunks that waited, and rewraps of those wrapped as code page 936 in hope.
+void Loader::decide(Encoding encoding) {
+    encoding_ = encoding;
+    shared_ = encoding;
+    for (size_t i = 0; i < chunks_.size(); ++i) handOut(i);
+}
+
+// With the encoding known: the wrap a chunk still needs, if any.
+void Loader::handOut(size_t index) {
+    const Chunk& chunk = chunks_[index];
+    if (!chunk.cleaned || chunk.busy || chunk.deferred) return;
+    if (!chunk.box) {
+        submit(index, Step::Wrap, encoding_);
+    } else if (chunk.wrappedAs != encoding_ && chunk.tally.highBytes > 0) {
+        submit(index, Step::Rewrap, encoding_);
+    }
+}
+
+// After the last read, with every job back: finishes the judgement (tallies
+// that stopped early are completed when the bounds did not settle it), mends
+// the UTF-8 characters cut in two by forced cuts made before it, and hands out
+// the chunks that waited.
+void Loader::finishEncoding() {
+    if (encoding_ == Encoding::Undecided) {
+        for (size_t i = 0; i < chunks_.size(); ++i)
+            if (chunks_[i].untallied > 0) submit(i, Step::FinishTally);
+        waitUntilIdle();
+        Utf8Tally total;
+        for (const Chunk& chunk : chunks_) total += chunk.tally;
+        encoding_ = tallyLooksLikeUtf8(total) ? Encoding::Utf8 : Encoding::Cp936;
+    }
+    for (size_t i = 0; i + 1 < chunks_.size(); ++i) {
+        Chunk& chunk = chunks_[i];
+        if (!chunk.forcedCut || !chunk.deferred || encoding_ != Encoding::Utf8) continue;
+        const size_t tail = incompleteUtf8Tail(chunk.text);
+        chunks_[i + 1].text.insert(0, chunk.text, chunk.text.size() - tail, tail);
+        chunk.text.resize(chunk.text.size() - tail);
+    }
+    for (Chunk& chunk : chunks_) chunk.deferred = false;
+    decide(encoding_);
+}
+
+void Loader::pumpEvents(bool force) {
+    if (!settings_.events) return;
+    if (force || SteadyClock::now() - lastPump_ >= kEventPeriod) {
+        settings_.events->processEvents();
+        lastPump_ = SteadyClock::now();
+    }
+}
+
+void Loader::waitUntilIdle() {
+    while (outstanding_ > 0) collect(true);
+}
+
+void Loader::fail() {
+    cancelled_ = true;
+    waitUntilIdle();
+}
+
+std::optional<BookModel> Loader::assemble(LoadFailure& failure) {
+    BookModel::Boxes boxes;
+    for (const Chunk& chunk : chunks_) {
+        assert(chunk.box);
+        // A chunk left empty by cleaning (only line breaks and 0x00 bytes)
+        // would add a blank line; it is kept only when it is the whole book.
+        if (chunk.box->text().empty() && !(boxes.empty() && &chunk == &chunks_.back())) continue;
+        boxes.push_back(chunk.box);
+    }
+    auto book = BookModel::fromBoxes(std::move(boxes), encoding_ == Encoding::Utf8,
+                                     settings_.maxTotalLines);
+    if (!book) failure = LoadFailure::TooLarge;
+    return book;
 }
 
 }  // namespace
 
-bool readBook(ReaderState& state) {
-    if (state.loadRunning) return false;  // a nested request: the caller queues it
-    RunningLoad running(state);
-    // The path is taken once: events that run during the load cannot change
-    // which book this load reads.
-    const Text path = state.loadPath;
-    resetBookModel(state);
-    showLoadStarted(state);
-    const int64_t t0 = state.toolkit.clock.uptimeMs();
-
-    std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
-    if (!file) return false;
-    std::optional<LoadedBook> book = loadBook(*file, loadSettingsOf(state));
-    file.reset();
-    if (!book) return false;  // unreadable, or too large for the 32-bit counters
-    state.bookIsUtf8 = book->isUtf8;
-    state.toolkit.canvas.drawText(20, 72, "小说加载60%...");
-    if (book->boxes.empty()) return false;
-
-    installBook(state, std::move(*book));
-    state.toolkit.window.setTitle(bookNameOf(path));
-    state.currentPage = 1;
-    state.currentBookPath = path;
-    const double seconds = double(state.toolkit.clock.uptimeMs() - t0) / 1000.0;
-    state.toolkit.canvas.drawText(20, 92, "小说加载完成...耗时" + realToText(seconds) + "s");
-    state.panelMode = 0;
-    return true;
-}
-
-void resetBookModel(ReaderState& state) {
-    // The boxes are freed here (unless a reader elsewhere still holds one).
-    std::vector<std::shared_ptr<const WrapBox>>().swap(state.wrapBoxes);
-    std::vector<int32_t>().swap(state.boxFirstLine);
-    state.pageCount = 0;
-    state.totalLines = 0;
+std::optional<BookModel> loadBook(ReadableFile& file, const BookLoadSettings& settings,
+                                  LoadFailure* failure) {
+    assert(settings.measurer);
+    LoadFailure ignored = LoadFailure::None;
+    LoadFailure& result = failure ? *failure : ignored;
+    result = LoadFailure::None;
+    Loader loader(file, settings);
+    return loader.run(result);
 }
 
 }  // namespace pagora

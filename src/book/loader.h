@@ -1,27 +1,39 @@
 #pragma once
-// The book loader: turns the file at ReaderState::loadPath into the book
-// model (wrap boxes, their first lines, totalLines, pageCount). UI thread only.
-#include "app/reader_state.h"
-#include "book/chunking.h"
-#include "book/page_table.h"
+// The book loader: reads an open book file into a finished book model. Runs
+// on the calling (UI) thread and keeps it responsive: it reads with large
+// reads, hands cleaning, the UTF-8 judgement, conversion and line breaking to
+// worker threads, and lets pending events run at least every 15 ms while it
+// waits. The workers hand back values; the loader touches nothing else.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+
+#include "book/book_model.h"
+#include "toolkit/canvas.h"
+#include "toolkit/services.h"
 
 namespace pagora {
 
-// Loads state.loadPath. Synchronous, but the window stays responsive: the
-// file is read in large reads on this thread, its chunks are cleaned, judged
-// and wrapped on worker threads, and pending events run at least every 50 ms
-// meanwhile. Progress texts are written on the canvas. On success: the book
-// model is filled, the window title is the book's name, currentPage = 1,
-// currentBookPath = loadPath, panelMode = 0, and true is returned. False when
-// the file cannot be opened or read, is empty, or is too large for the 32-bit
-// line and page counters; the model is then empty (pageCount 0) and
-// currentPage and currentBookPath keep their values. While a load runs
-// (state.loadRunning), a nested call returns false at once and changes
-// nothing; queuing such requests is the caller's task.
-bool readBook(ReaderState& state);
+struct BookLoadSettings {
+    double wrapWidthPx = 0;  // the line breaker's width in pixels
+    FontSpec font;           // the line breaker's font
+    const TextMeasurer* measurer = nullptr;
+    EventLoop* events = nullptr;   // pending events run through it
+    std::function<void()> onRead;  // once the whole file has been read
+    unsigned workerThreads = 0;    // 0: one per hardware thread
+    // The most display lines a book may have (the line and page counters are
+    // 32-bit); a larger book is refused. Lowered by tests.
+    int64_t maxTotalLines = std::numeric_limits<int32_t>::max();
+};
 
-// Empties the book model: the wrap boxes are freed, pageCount and totalLines
-// are 0. currentPage and currentBookPath are kept.
-void resetBookModel(ReaderState& state);
+enum class LoadFailure { None, ReadError, TooLarge };
+
+// Reads `file` whole. Empty file: a book without boxes. A read error or a
+// book of more display lines than a 32-bit counter holds gives std::nullopt
+// and sets `failure`. A file that shrinks while it is read ends where its
+// reads end.
+std::optional<BookModel> loadBook(ReadableFile& file, const BookLoadSettings& settings,
+                                  LoadFailure* failure = nullptr);
 
 }  // namespace pagora

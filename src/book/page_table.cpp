@@ -21,9 +21,4 @@ Text bookNameOf(const Text& path) {
     return path.substr(slash + 1, dot - slash - 1);
 }
 
-Text statusLine(const ReaderState& state) {
-    return "≡ " + bookNameOf(state.loadPath) + "  " + zeroPad(state.currentPage, 5) + "/" +
-           zeroPad(state.pageCount, 5);
-}
-
 }  // namespace pagora

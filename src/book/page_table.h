@@ -2,7 +2,6 @@
 // The page table's arithmetic and the page header. Pure functions.
 #include <cstdint>
 
-#include "app/reader_state.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -15,9 +14,5 @@ int32_t pageCountFor(double x);
 // holds no "/"; "Error" when its last part holds no "."; otherwise the text
 // between the last "/" and the last "." (possibly empty).
 Text bookNameOf(const Text& path);
-
-// The page header: "≡ " + bookNameOf(loadPath) + two blanks + currentPage
-// and pageCount, each padded with zeros to five digits, joined by "/".
-Text statusLine(const ReaderState& state);
 
 }  // namespace pagora

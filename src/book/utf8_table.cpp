@@ -55,7 +55,7 @@ const uint32_t* codeTable() {
 
 }  // namespace
 
-void appendUtf8AsCp936Fast(std::string_view utf8, Text& out) {
+void appendUtf8AsAnsiFast(std::string_view utf8, Text& out) {
     const uint32_t* codes = codeTable();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = s + utf8.size();

@@ -11,6 +11,6 @@ namespace pagora {
 // characters of up to three bytes come from a table of code page 936 codes
 // filled once from iconv; anything else (invalid bytes, characters beyond
 // U+FFFF) goes to appendUtf8AsAnsi one sequence at a time.
-void appendUtf8AsCp936Fast(std::string_view utf8, Text& out);
+void appendUtf8AsAnsiFast(std::string_view utf8, Text& out);
 
 }  // namespace pagora

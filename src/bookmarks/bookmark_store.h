@@ -1,6 +1,6 @@
 #pragma once
 // The bookmarks of every book, in memory and in Bookmark.lst.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

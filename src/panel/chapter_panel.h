@@ -1,6 +1,6 @@
 #pragma once
 // The side panel's chapter list.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Showing and hiding the side panel that lies over the page.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 
@@ -9,7 +9,7 @@ namespace pagora {
 void initSidePanel(ReaderState& state);
 // Hides the panel's list box `动画框1` and its scroll bar `多功能条1`.
 void hideSidePanel(ReaderState& state);
-// Shows the panel with the bookmark history (panelMode 1) or the chapters.
+// Shows the panel with the bookmark history or the chapters (panelMode).
 // The panel's list arrives with the panel service; until then nothing shows.
 void showSidePanel(ReaderState& state);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Registration of the six hotkeys with the platform's global key grabs.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

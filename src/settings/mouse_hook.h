@@ -1,6 +1,6 @@
 #pragma once
 // The desktop-wide mouse watch (the Boss button and wheel paging).
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

@@ -3,7 +3,7 @@
 #include "settings/hotkeys.h"
 #include "settings/mouse_hook.h"
 #include "settings/profile.h"
-#include "settings/settings_keys.h"
+#include "settings/settings_table.h"
 
 namespace pagora {
 
@@ -13,14 +13,7 @@ Text settingsFilePath(const ReaderState& state) {
 
 void loadHotkeySettings(ReaderState& state) {
     const Profile profile = Profile::load(state.toolkit.files, settingsFilePath(state));
-    state.bossMouseMessage = numberOf(profile.read(kHotkeySection, kBossMouseKey));
-    for (const HotkeyKeys& keys : kHotkeyKeys)
-        state.hotkeys[size_t(keys.action)].keyCode =
-            numberOf(profile.read(kHotkeySection, keyCodeKey(keys)));
-    for (const HotkeyKeys& keys : kHotkeyKeys)
-        state.hotkeys[size_t(keys.action)].modifiers =
-            numberOf(profile.read(kHotkeySection, modifiersKey(keys)));
-    state.globalHotkeys = profile.read(kHotkeySection, kGlobalHotkeysKey) != kLocalHotkeysValue;
+    readSettingsSection(profile, kHotkeySection, state);
     registerAllHotkeys(state);
 }
 
@@ -32,16 +25,7 @@ void writeDefaults(ReaderState& state) {
     // An existing file that cannot be read is not overwritten with defaults.
     if (files.exists(path) && !files.readAll(path)) return;
     Profile profile = Profile::load(files, path);
-    profile.write(kFontSection, kFontSizeKey, "");
-    profile.write(kFontSection, kFontColorKey, "");
-    profile.write(kFontSection, kFontNameKey, "");
-    profile.write(kWindowSection, kWindowWidthKey, "");
-    profile.write(kWindowSection, kWindowHeightKey, "");
-    profile.write(kHotkeySection, kBossMouseKey, kBossMouseResetValue);
-    for (const HotkeyKeys& keys : kHotkeyKeys)
-        profile.write(kHotkeySection, keyCodeKey(keys), keys.resetKeyCode);
-    for (const HotkeyKeys& keys : kHotkeyKeys)
-        profile.write(kHotkeySection, modifiersKey(keys), keys.resetModifiers);
+    writeResetValues(profile);
     files.replaceAll(path, profile.bytes());  // an unwritable folder keeps the state as it is
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pagora.ini as a whole: where it lives, reading the hotkey section into the
 // state, and writing the defaults.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

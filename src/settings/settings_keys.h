@@ -1,22 +1,25 @@
 #pragma once
-// The keys of Pagora.ini: sections, names, and what a reset writes.
+// The names of Pagora.ini's keys and what a reset writes; settings_table.h
+// puts them together with the fields they fill.
 #include <array>
 
-#include "app/reader_state.h"
+#include "state/hotkey_binding.h"
+#include "toolkit/text.h"
 
 namespace pagora {
 
 inline constexpr char kWindowSection[] = "窗口";
+inline constexpr char kFontSection[] = "字体";
+inline constexpr char kHotkeySection[] = "热键";
+
 inline constexpr char kWindowWidthKey[] = "窗口宽度";
 inline constexpr char kWindowHeightKey[] = "窗口高度";
 
-inline constexpr char kFontSection[] = "字体";
 inline constexpr char kFontSizeKey[] = "字体大小";
 inline constexpr char kFontColorKey[] = "字体颜色";
 inline constexpr char kFontNameKey[] = "字体名称";
 inline constexpr char kBackgroundColorKey[] = "自定义底色";
 
-inline constexpr char kHotkeySection[] = "热键";
 inline constexpr char kBossMouseKey[] = "RJ_鼠标中键";
 inline constexpr char kGlobalHotkeysKey[] = "全局热键";
 inline constexpr char kLocalHotkeysValue[] = "假";

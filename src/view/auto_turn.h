@@ -1,6 +1,6 @@
 #pragma once
 // Turning pages by the timer `时钟1`.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

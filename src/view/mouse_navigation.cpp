@@ -1,18 +1,16 @@
 #include "view/mouse_navigation.h"
 
-#include "app/shutdown.h"
-#include "book/chapter_index.h"
-#include "book/loader.h"
+#include "lifecycle/shutdown.h"
 #include "panel/side_panel.h"
 #include "view/open_book.h"
 #include "view/page_jumps.h"
+#include "view/page_layout.h"
 #include "view/page_renderer.h"
 
 namespace pagora {
 namespace {
 
 constexpr double kTolerance = 1e-7;
-constexpr int kStatusStrip = 30;
 
 }  // namespace
 
@@ -23,13 +21,13 @@ void onCanvasLeftPress(ReaderState& state, int pressX, int pressY) {
     if (pressX - half >= -kTolerance && pressY >= kStatusStrip) {
         if (double(state.currentPage) + 1 <= double(state.pageCount) + kTolerance) {
             drawPage(state, state.currentPage + 1);
-            state.panelMode = 0;
+            state.panelMode = PanelMode::Chapters;
         }
     }
     if (pressX - half < -kTolerance && pressY >= kStatusStrip) {
         if (state.currentPage - 1 >= 1) {
             drawPage(state, state.currentPage - 1);
-            state.panelMode = 0;
+            state.panelMode = PanelMode::Chapters;
         }
     }
     if (pressY < kStatusStrip && pressX < kStatusStrip) showSidePanel(state);
@@ -45,14 +43,7 @@ void runQuickMenu(ReaderState& state) {
     const int chosen = state.toolkit.dialogs.popUpMenu({"Open file", "PageP", "Ratie%", "Exit"});
     switch (chosen) {
         case 1:
-            // The short way in: no chapter index, the previous book's stays.
-            if (auto path = askForBookPath(state)) {
-                if (state.loadRunning) return openBook(state, *path);  // waits its turn
-                cancelChapterIndex(state);
-                state.loadPath = *path;
-                if (!readBook(state)) showLoadFailure(state);
-                redrawCurrentPage(state);
-            }
+            if (auto path = askForBookPath(state)) openBook(state, *path, AfterLoad::PageOnly);
             break;
         case 2:
             jumpToPage(state);
@@ -61,8 +52,7 @@ void runQuickMenu(ReaderState& state) {
             jumpToRatio(state);
             break;
         case 4:
-            shutDown(state);
-            state.toolkit.events.exit(0);
+            exitFromMenu(state);
             break;
         default:
             break;

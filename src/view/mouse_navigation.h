@@ -1,7 +1,7 @@
 #pragma once
 // The mouse on the page: drag the window, turn pages, open the side panel,
 // the context menu and the quick menu.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

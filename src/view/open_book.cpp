@@ -1,19 +1,25 @@
 #include "view/open_book.h"
 
-#include "book/chapter_index.h"
-#include "book/loader.h"
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
+#include "view/build_chapter_index.h"
 #include "view/page_renderer.h"
+#include "view/read_book.h"
 
 namespace pagora {
 namespace {
 
-void loadAndShow(ReaderState& state, const Text& path) {
+struct LoadRequest {
+    Text path;
+    AfterLoad after;
+};
+
+void loadAndShow(ReaderState& state, const LoadRequest& request) {
     cancelChapterIndex(state);  // the previous book's index is of no use now
-    state.loadPath = path;
+    state.loadPath = request.path;
     if (!readBook(state)) showLoadFailure(state);
     redrawCurrentPage(state);
+    if (request.after == AfterLoad::PageOnly) return;
     buildChapterIndex(state);
     installMouseHook(state);
 }
@@ -32,16 +38,17 @@ void showLoadFailure(ReaderState& state) {
                                      MessageButtons::Ok);
 }
 
-void openBook(ReaderState& state, const Text& path) {
+void openBook(ReaderState& state, const Text& path, AfterLoad after) {
     if (state.loadRunning) {
+        // Waits its turn; it then opens the usual way.
         state.pendingLoads.push_back(path);
         return;
     }
-    loadAndShow(state, path);
+    loadAndShow(state, {path, after});
     while (!state.pendingLoads.empty() && !state.loadRunning) {
         const Text next = state.pendingLoads.front();
         state.pendingLoads.erase(state.pendingLoads.begin());
-        loadAndShow(state, next);
+        loadAndShow(state, {next, AfterLoad::IndexAndWatch});
     }
 }
 

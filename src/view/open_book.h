@@ -1,17 +1,23 @@
 #pragma once
 // Opening a book: from the open-file dialog, by a dropped file, or by a path
 // given at start. UI thread only.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 
 inline constexpr char kLoadFailedMessage[] = "载入TXT失败！";
 
-// Loads `path` and brings the view up to date: page 1, the chapter index, the
-// mouse watch; the failure message when the book cannot be loaded. Asked for
-// while a load runs (from an event handled during it), the request waits and
-// runs once the running load has finished.
-void openBook(ReaderState& state, const Text& path);
+// What follows the load of a book besides its first page.
+enum class AfterLoad {
+    IndexAndWatch,  // the chapter index and the mouse watch are renewed
+    PageOnly,       // the short way in: the previous book's chapter list stays
+};
+
+// Loads `path` and brings the view up to date: page 1, then what `after`
+// asks; the failure message when the book cannot be loaded. Asked for while a
+// load runs (from an event handled during it), the request waits and runs
+// once the running load has finished.
+void openBook(ReaderState& state, const Text& path, AfterLoad after = AfterLoad::IndexAndWatch);
 
 // The open-file dialog in the run directory; Cancel changes nothing.
 void openBookFromDialog(ReaderState& state);

@@ -1,6 +1,6 @@
 #pragma once
 // Jumps to a page number or to a percentage of the book.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

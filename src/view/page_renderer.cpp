@@ -1,47 +1,41 @@
 #include "view/page_renderer.h"
 
-#include <algorithm>
-
 #include "book/page_table.h"
-#include "book/wrap_box.h"
 #include "settings/mouse_hook.h"
+#include "view/page_layout.h"
 
 namespace pagora {
 namespace {
 
-// The index of the box that holds the 1-based book-wide line `line`: the last
-// box whose first line is not after it.
-size_t boxOfLine(const ReaderState& state, int64_t line) {
-    const auto& first = state.boxFirstLine;
-    const auto after = std::upper_bound(first.begin(), first.end(), line,
-                                        [](int64_t value, int32_t start) { return value < start; });
-    return after == first.begin() ? 0 : size_t(after - first.begin()) - 1;
-}
-
 void drawHeader(ReaderState& state) {
     Text header = statusLine(state);
     if (state.autoTurnActive) header += "   [自动翻页..]";
-    state.toolkit.canvas.drawText(6, 6, header);
+    state.toolkit.canvas.drawText(kStatusLeft, kStatusTop, header);
 }
 
 }  // namespace
 
+Text statusLine(const ReaderState& state) {
+    return "≡ " + bookNameOf(state.loadPath) + "  " + zeroPad(state.currentPage, 5) + "/" +
+           zeroPad(state.pageCount, 5);
+}
+
 Text pageText(const ReaderState& state, int32_t page) {
-    if (state.wrapBoxes.empty()) return "###页码无效###|&|";
+    const BookModel& book = state.book;
+    if (book.empty()) return "###页码无效###|&|";
     const int64_t perPage = state.linesPerPage;
     const int64_t firstLine = (int64_t(page) - 1) * perPage + 1;
     const int64_t lastLine = int64_t(page) * perPage;
     Text result;
     if (firstLine > lastLine) return result;
-    size_t box = boxOfLine(state, firstLine);
-    const size_t lastBox = state.wrapBoxes.size() - 1;
+    size_t box = book.boxOfLine(firstLine);
+    const size_t lastBox = book.boxCount() - 1;
     for (int64_t line = firstLine; line <= lastLine; ++line) {
         // Boxes are only ever walked forward.
-        while (line >= state.boxFirstLine[box] + int64_t(state.wrapBoxes[box]->lineCount()) &&
-               box < lastBox)
+        while (line >= book.boxFirstLine(box) + int64_t(book.box(box).lineCount()) && box < lastBox)
             ++box;
-        const WrapBox& wrapBox = *state.wrapBoxes[box];
-        const int64_t k = line - state.boxFirstLine[box];
+        const WrapBox& wrapBox = book.box(box);
+        const int64_t k = line - book.boxFirstLine(box);
         if (k >= wrapBox.lineCount()) break;  // the book has ended
         if (k >= 0) result += wrapBox.line(int32_t(k));
         result += kLineSeparator;
@@ -60,7 +54,7 @@ bool drawPage(ReaderState& state, int32_t page) {
     headerFont.bold = true;
     headerFont.sizePt = 10;
     canvas.setFont(headerFont);
-    const bool withHeader = state.linesPerPage >= 4;
+    const bool withHeader = state.linesPerPage >= kLinesForHeader;
     if (withHeader) drawHeader(state);
 
     canvas.setTextColor(state.fontColor);
@@ -68,18 +62,18 @@ bool drawPage(ReaderState& state, int32_t page) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (withHeader) {
             if (pieces[i].empty()) continue;  // an empty line keeps its place
-            const double y = double(i) * (double(state.fontSize) + 13) + 32;
-            canvas.drawText(20, int(y), pieces[i]);
+            const double y = double(i) * (double(state.fontSize) + kLineGap) + kTextTop;
+            canvas.drawText(kTextLeft, int(y), pieces[i]);
         } else {
-            const double y = double(i) * (double(state.fontSize) + 12);
-            canvas.drawText(6, int(y), ">>" + pieces[i]);
+            const double y = double(i) * (double(state.fontSize) + kCompactLineGap);
+            canvas.drawText(kStatusLeft, int(y), ">>" + pieces[i]);
         }
     }
     return true;
 }
 
 void redrawCurrentPage(ReaderState& state) {
-    if (state.wrapBoxes.empty()) return;
+    if (state.book.empty()) return;
     drawPage(state, state.currentPage);
     installMouseHook(state);
 }

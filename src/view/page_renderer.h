@@ -2,12 +2,16 @@
 // The one road to the screen for a page of the book. UI thread only.
 #include <cstdint>
 
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 
 // The separator that ends every display line in a page's text.
 inline constexpr std::string_view kLineSeparator = "|&|";
+
+// The page header: "≡ " + bookNameOf(loadPath) + two blanks + currentPage
+// and pageCount, each padded with zeros to five digits, joined by "/".
+Text statusLine(const ReaderState& state);
 
 // Page `page`'s display lines, each followed by "|&|"; "###页码无效###|&|"
 // when no book is loaded; empty when the page starts after the book's end.

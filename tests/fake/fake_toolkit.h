@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/form_layout.h"
 #include "toolkit/posix/posix_files.h"
 #include "toolkit/toolkit.h"
 
@@ -45,7 +46,7 @@ class FakeCanvas : public Canvas {
     const DrawCall* find(const Text& text) const;
 
   private:
-    int width_ = 400, height_ = 500;
+    int width_ = kFormRect.width, height_ = kFormRect.height;
     FontSpec font_{"宋体", 9, false};
     Color textColor_ = 0;
     Color background_ = 0xFFFFFF;

@@ -2,7 +2,6 @@
 
 #include "book/chunking.h"
 #include "book/page_table.h"
-#include "fake/fake_toolkit.h"
 
 namespace pagora {
 namespace {
@@ -86,20 +85,6 @@ TEST(BookPageTable, BookNameOfPath) {
         {"/书/小说.txt", "小说"},
     };
     for (const auto& c : cases) EXPECT_EQ(bookNameOf(c.path), c.name) << c.path;
-}
-
-TEST(BookPageTable, StatusLinePadsPageNumbers) {
-    fake::FakeToolkit fake;
-    ReaderState state(fake.toolkit());
-    state.loadPath = "/books/abc.txt";
-    state.currentPage = 7;
-    state.pageCount = 120;
-    EXPECT_EQ(statusLine(state), "≡ abc  00007/00120");
-    state.pageCount = 0;
-    state.currentPage = -1;
-    EXPECT_EQ(statusLine(state), "≡ abc  000-1/00000");
-    state.currentPage = 123456;
-    EXPECT_EQ(statusLine(state), "≡ abc  123456/00000");
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <filesystem>
 #include <random>
 
-#include "book/book_load.h"
 #include "book/decoding.h"
 #include "book/loader.h"
+#include "book/page_table.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
 #include "view/page_renderer.h"
+#include "view/read_book.h"
 
 namespace pagora {
 namespace {
@@ -29,13 +30,13 @@ class LoaderTest : public ::testing::Test {
     }
     std::vector<std::string> allLines() const {
         std::vector<std::string> lines;
-        for (const auto& box : state.wrapBoxes)
+        for (const auto& box : state.book.boxes())
             for (int32_t k = 0; k < box->lineCount(); ++k) lines.emplace_back(box->line(k));
         return lines;
     }
     std::string allText() const {
         std::string text;
-        for (const auto& box : state.wrapBoxes) text += box->text();
+        for (const auto& box : state.book.boxes()) text += box->text();
         return text;
     }
     std::vector<std::string> drawnTexts() const {
@@ -45,16 +46,15 @@ class LoaderTest : public ::testing::Test {
     }
     // The model's invariants after a successful load.
     void expectConsistentModel() const {
-        ASSERT_FALSE(state.wrapBoxes.empty());
-        ASSERT_EQ(state.wrapBoxes.size(), state.boxFirstLine.size());
+        ASSERT_FALSE(state.book.empty());
         int64_t next = 1;
-        for (size_t i = 0; i < state.wrapBoxes.size(); ++i) {
-            EXPECT_EQ(state.boxFirstLine[i], next) << i;
-            next += state.wrapBoxes[i]->lineCount();
+        for (size_t i = 0; i < state.book.boxCount(); ++i) {
+            EXPECT_EQ(state.book.boxFirstLine(i), next) << i;
+            next += state.book.box(i).lineCount();
         }
-        EXPECT_EQ(state.totalLines, next - 1);
+        EXPECT_EQ(state.book.totalLines(), next - 1);
         EXPECT_EQ(state.pageCount,
-                  pageCountFor(double(state.totalLines) / std::max(1, state.linesPerPage)));
+                  pageCountFor(double(state.book.totalLines()) / std::max(1, state.linesPerPage)));
         EXPECT_FALSE(state.loadRunning);
     }
 
@@ -90,14 +90,14 @@ TEST_F(LoaderTest, SmallBookBlankLinesVanishProgressAndState) {
     state.currentPage = 4;
     ASSERT_TRUE(load("小说.txt", book));
     expectConsistentModel();
-    EXPECT_EQ(state.wrapBoxes.size(), 1u);
+    EXPECT_EQ(state.book.boxCount(), 1u);
     EXPECT_EQ(allLines(), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8",
                                                     "L9", "L10"}));
     EXPECT_EQ(state.pageCount, 1);
     EXPECT_EQ(state.currentPage, 1);
     EXPECT_EQ(state.currentBookPath, fake.path("小说.txt"));
-    EXPECT_EQ(state.panelMode, 0);
-    EXPECT_FALSE(state.bookIsUtf8);
+    EXPECT_EQ(state.panelMode, PanelMode::Chapters);
+    EXPECT_FALSE(state.book.isUtf8());
     EXPECT_EQ(fake.window.title(), "小说");
 
     const struct {
@@ -129,23 +129,23 @@ TEST_F(LoaderTest, ElapsedTimeIsPrintedWithThirteenDigits) {
 TEST_F(LoaderTest, ChunksOfExactlyOneMebibyteAndThree) {
     const std::string exact = numberedLines(1 << 20);
     ASSERT_TRUE(load("exact.txt", exact));
-    EXPECT_EQ(state.wrapBoxes.size(), 1u);
+    EXPECT_EQ(state.book.boxCount(), 1u);
     EXPECT_EQ(allText(), exact);
 
     const std::string three = numberedLines(3 << 20);
     ASSERT_TRUE(load("three.txt", three));
     expectConsistentModel();
-    ASSERT_EQ(state.wrapBoxes.size(), 4u);
+    ASSERT_EQ(state.book.boxCount(), 4u);
     // Each of the first three ends just before the last CR LF of its 1 MiB
     // read; the next begins with the text after it.
     size_t start = 0;
     for (size_t i = 0; i < 3; ++i) {
         const size_t lastBreak = three.rfind("\r\n", start + (1 << 20) - 2);
-        EXPECT_EQ(state.wrapBoxes[i]->text(), three.substr(start, lastBreak - start)) << i;
+        EXPECT_EQ(state.book.box(i).text(), three.substr(start, lastBreak - start)) << i;
         start = lastBreak + 2;
     }
-    EXPECT_EQ(state.wrapBoxes[3]->text(), three.substr(start));
-    EXPECT_EQ(state.totalLines, int32_t((3 << 20) / 13) + 1);
+    EXPECT_EQ(state.book.box(3).text(), three.substr(start));
+    EXPECT_EQ(state.book.totalLines(), int32_t((3 << 20) / 13) + 1);
 }
 
 TEST_F(LoaderTest, LfBooksReadLikeCrLfBooks) {
@@ -167,19 +167,19 @@ TEST_F(LoaderTest, Utf8BooksAreConvertedWhateverTheirLastChunk) {
     ASSERT_TRUE(load("gbk.txt", gbk));
     const auto gbkLines = allLines();
     ASSERT_TRUE(load("utf8.txt", utf8));
-    EXPECT_TRUE(state.bookIsUtf8);
+    EXPECT_TRUE(state.book.isUtf8());
     EXPECT_EQ(firstDifference(allLines(), gbkLines), "");
 
     ASSERT_TRUE(load("bom.txt", "\xEF\xBB\xBF" + utf8));
-    EXPECT_TRUE(state.bookIsUtf8);
+    EXPECT_TRUE(state.book.isUtf8());
     EXPECT_EQ(firstDifference(allLines(), gbkLines), "") << "the byte-order mark is dropped";
 
     // A UTF-8 book whose first character takes two bytes and whose last
     // megabyte and more is ASCII.
     const std::string mixed = "caf\xC3\xA9 \xE4\xB8\xAD\r\n" + numberedLines(3 << 20);
     ASSERT_TRUE(load("mixed.txt", mixed));
-    EXPECT_TRUE(state.bookIsUtf8);
-    EXPECT_EQ(state.wrapBoxes[0]->line(0), "caf\xA8\xA6 \xD6\xD0");
+    EXPECT_TRUE(state.book.isUtf8());
+    EXPECT_EQ(state.book.box(0).line(0), "caf\xA8\xA6 \xD6\xD0");
 }
 
 TEST_F(LoaderTest, TheJudgementIsTheWholeBooks) {
@@ -205,11 +205,11 @@ TEST_F(LoaderTest, TheJudgementIsTheWholeBooks) {
     for (const auto& c : cases) {
         ASSERT_EQ(looksLikeUtf8(c.book), c.utf8) << c.label << " (the case itself)";
         ASSERT_TRUE(load("judged.txt", c.book)) << c.label;
-        EXPECT_EQ(state.bookIsUtf8, c.utf8) << c.label;
+        EXPECT_EQ(state.book.isUtf8(), c.utf8) << c.label;
         expectConsistentModel();
         if (c.utf8) {
             // Every chunk was converted, the ones wrapped in hope included.
-            for (const auto& box : state.wrapBoxes)
+            for (const auto& box : state.book.boxes())
                 EXPECT_FALSE(looksLikeUtf8(box->text())) << c.label;
         }
     }
@@ -225,13 +225,13 @@ TEST_F(LoaderTest, LinesLongerThanAChunkKeepTheirCharacters) {
     }();
     ASSERT_TRUE(load("gbk-line.txt", gbk));
     expectConsistentModel();
-    EXPECT_GE(state.wrapBoxes.size(), 3u);
+    EXPECT_GE(state.book.boxCount(), 3u);
     EXPECT_EQ(allText(), gbk);
 
     std::string utf8;
     for (int i = 0; i < (3 << 20) / 3 + 1; ++i) utf8 += "\xE4\xB8\xAD";
     ASSERT_TRUE(load("utf8-line.txt", utf8));
-    EXPECT_TRUE(state.bookIsUtf8);
+    EXPECT_TRUE(state.book.isUtf8());
     EXPECT_EQ(allText(), utf8ToAnsi(utf8));
     EXPECT_EQ(allText().find('?'), std::string::npos);
 }
@@ -254,8 +254,8 @@ TEST_F(LoaderTest, FailedLoadsLeaveNoBookAndKeepThePage) {
         state.loadPath = c.path;
         EXPECT_FALSE(readBook(state)) << c.label;
         EXPECT_EQ(state.pageCount, 0) << c.label;
-        EXPECT_EQ(state.totalLines, 0) << c.label;
-        EXPECT_TRUE(state.wrapBoxes.empty()) << c.label;
+        EXPECT_EQ(state.book.totalLines(), 0) << c.label;
+        EXPECT_TRUE(state.book.empty()) << c.label;
         EXPECT_EQ(state.currentPage, 5) << c.label;
         EXPECT_EQ(state.currentBookPath, goodPath) << c.label;
         EXPECT_EQ(fake.canvas.draws().size(), c.progressTexts) << c.label;
@@ -309,7 +309,7 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
     EXPECT_TRUE(readBook(state));
     expectConsistentModel();
     EXPECT_TRUE(shrunk);
-    const std::string& first = state.wrapBoxes.front()->text();
+    const std::string& first = state.book.box(0).text();
     EXPECT_EQ(book.compare(0, first.size(), first), 0) << "what was read is the file's start";
 }
 
@@ -348,7 +348,7 @@ TEST_F(LoaderTest, ReadErrorsAndTooManyLinesAreRefused) {
     BrokenFile shorter(text, int64_t(text.size()) * 2, INT64_MAX);
     const auto book = loadBook(shorter, settings, &failure);
     ASSERT_TRUE(book);
-    EXPECT_EQ(book->totalLines, int32_t(text.size() / 13) + 1);
+    EXPECT_EQ(book->totalLines(), int32_t(text.size() / 13) + 1);
 
     BrokenFile whole(text, int64_t(text.size()), INT64_MAX);
     settings.maxTotalLines = 1000;
@@ -378,13 +378,12 @@ TEST_F(LoaderTest, ALoadAskedForDuringALoadDoesNotDisturbIt) {
 
 TEST_F(LoaderTest, ResetFreesTheBoxes) {
     ASSERT_TRUE(load("a.txt", numberedLines(2 << 20)));
-    std::weak_ptr<const WrapBox> box = state.wrapBoxes.front();
+    std::weak_ptr<const WrapBox> box = state.book.boxes().front();
     resetBookModel(state);
     EXPECT_TRUE(box.expired());
-    EXPECT_TRUE(state.wrapBoxes.empty());
-    EXPECT_TRUE(state.boxFirstLine.empty());
+    EXPECT_TRUE(state.book.empty());
     EXPECT_EQ(state.pageCount, 0);
-    EXPECT_EQ(state.totalLines, 0);
+    EXPECT_EQ(state.book.totalLines(), 0);
     EXPECT_EQ(state.currentPage, 1) << "kept";
 }
 
@@ -398,7 +397,7 @@ TEST_F(LoaderTest, PageCountFollowsLinesPerPage) {
     for (const auto& c : cases) {
         state.linesPerPage = c.linesPerPage;
         ASSERT_TRUE(load("100.txt", book));
-        EXPECT_EQ(state.totalLines, 100);
+        EXPECT_EQ(state.book.totalLines(), 100);
         EXPECT_EQ(state.pageCount, c.pages) << c.linesPerPage;
     }
     book += "x";
@@ -412,9 +411,9 @@ TEST_F(LoaderTest, LinesFitTheWindowLessForty) {
     std::string line;
     for (int i = 0; i < 25; ++i) line += "\xD6\xD0";
     ASSERT_TRUE(load("w.txt", line));
-    ASSERT_EQ(state.totalLines, 3);
-    EXPECT_EQ(state.wrapBoxes[0]->line(0).size(), 20u);
-    EXPECT_EQ(state.wrapBoxes[0]->line(2).size(), 10u);
+    ASSERT_EQ(state.book.totalLines(), 3);
+    EXPECT_EQ(state.book.box(0).line(0).size(), 20u);
+    EXPECT_EQ(state.book.box(0).line(2).size(), 10u);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include "book/chapter_index.h"
 #include "book/chapter_text.h"
-#include "book/loader.h"
 #include "book/wrap_box.h"
 #include "fake/fake_toolkit.h"
 #include "view/page_renderer.h"
+#include "view/read_book.h"
 
 namespace pagora {
 namespace {
@@ -47,13 +47,13 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
             continue;
         }
         int64_t total = 0;
-        for (size_t i = 0; i < state.wrapBoxes.size(); ++i) {
-            ASSERT_EQ(state.boxFirstLine[i], total + 1);
-            for (int32_t k = 0; k < state.wrapBoxes[i]->lineCount(); ++k)
-                ASSERT_LE(state.wrapBoxes[i]->line(k).size(), size_t(WrapBox::kMaxLineBytes));
-            total += state.wrapBoxes[i]->lineCount();
+        for (size_t i = 0; i < state.book.boxCount(); ++i) {
+            ASSERT_EQ(state.book.boxFirstLine(i), total + 1);
+            for (int32_t k = 0; k < state.book.box(i).lineCount(); ++k)
+                ASSERT_LE(state.book.box(i).line(k).size(), size_t(WrapBox::kMaxLineBytes));
+            total += state.book.box(i).lineCount();
         }
-        EXPECT_EQ(state.totalLines, total);
+        EXPECT_EQ(state.book.totalLines(), total);
         const int64_t perPage = std::max(state.linesPerPage, 1);
         EXPECT_EQ(state.pageCount, (total + perPage - 1) / perPage);
         EXPECT_TRUE(drawPage(state, state.pageCount));
@@ -61,7 +61,7 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
 
         auto file = fake.files.openForReading(state.loadPath);
         ASSERT_TRUE(file);
-        EXPECT_FALSE(findChapterTitles(readChapterSearchText(*file, state.bookIsUtf8)).empty());
+        EXPECT_FALSE(findChapterTitles(readChapterSearchText(*file, state.book.isUtf8())).empty());
     }
 }
 

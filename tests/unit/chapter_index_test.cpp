@@ -11,6 +11,7 @@
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
+#include "view/build_chapter_index.h"
 
 namespace pagora {
 namespace {
@@ -27,7 +28,7 @@ std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
     ReaderState state(fake.toolkit());
     fake.writeFile("book.txt", bytes);
     state.loadPath = fake.path("book.txt");
-    state.bookIsUtf8 = utf8;
+    state.book = *BookModel::fromBoxes({}, utf8);
     buildChapterIndex(state);
     fake.events.drain();
     return state.chapterTitles;
@@ -102,7 +103,7 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
         appendUtf8AsAnsi(ch, reference);
     }
     Text fast;
-    appendUtf8AsCp936Fast(every, fast);
+    appendUtf8AsAnsiFast(every, fast);
     EXPECT_EQ(fast, reference) << "every character below U+10000";
 
     const std::vector<std::string> pieces = {"a",
@@ -129,7 +130,7 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
         std::string text;
         for (int n = 0; n < 40; ++n) text += pieces[random() % pieces.size()];
         Text fastPiece, referencePiece;
-        appendUtf8AsCp936Fast(text, fastPiece);
+        appendUtf8AsAnsiFast(text, fastPiece);
         appendUtf8AsAnsi(text, referencePiece);
         ASSERT_EQ(fastPiece, referencePiece) << "round " << round;
     }
@@ -150,7 +151,7 @@ TEST(ChapterIndexBuild, OnlyTheNewestIndexIsApplied) {
 
     state.loadPath = fake.path("a.txt");
     buildChapterIndex(state);
-    ++state.chapterIndexGeneration;  // a new load starts
+    cancelChapterIndex(state);  // a new load starts
     fake.events.drain();
     EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a new load";
 

@@ -57,12 +57,14 @@ TEST_F(Reader, PressRegionsTurnPagesAtThePressPosition) {
     for (const auto& c : cases) {
         fake.canvas.resize(c.canvasWidth, 500);
         ASSERT_TRUE(drawPage(state, c.fromPage));
-        state.panelMode = 1;
+        state.panelMode = PanelMode::BookmarkHistory;
         const int drags = fake.window.drags;
         onCanvasLeftPress(state, c.x, c.y);
         EXPECT_EQ(fake.window.drags, drags + 1) << c.label << ": every press may drag first";
         EXPECT_EQ(state.currentPage, c.expectedPage) << c.label;
-        EXPECT_EQ(state.panelMode, c.expectedPage == c.fromPage ? 1 : 0) << c.label;
+        EXPECT_EQ(state.panelMode,
+                  c.expectedPage == c.fromPage ? PanelMode::BookmarkHistory : PanelMode::Chapters)
+            << c.label;
     }
 }
 
@@ -70,7 +72,7 @@ TEST_F(Reader, PressWithoutBookChangesNothing) {
     onCanvasLeftPress(state, 300, 100);
     onCanvasLeftPress(state, 10, 100);
     EXPECT_EQ(state.currentPage, 0);
-    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
 }
 
 TEST_F(Reader, DroppedFiles) {

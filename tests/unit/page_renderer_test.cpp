@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "book/loader.h"
+#include "book/book_model.h"
+#include "book/page_table.h"
 #include "book/wrap_box.h"
 #include "fake/fake_toolkit.h"
 
@@ -32,15 +33,8 @@ class PageRendererTest : public ::testing::Test {
     }
     // Installs boxes as a load would.
     void setBook(std::vector<std::shared_ptr<const WrapBox>> boxes) {
-        state.wrapBoxes = std::move(boxes);
-        state.boxFirstLine.clear();
-        int32_t next = 1;
-        for (const auto& box : state.wrapBoxes) {
-            state.boxFirstLine.push_back(next);
-            next += box->lineCount();
-        }
-        state.totalLines = next - 1;
-        state.pageCount = pageCountFor(double(state.totalLines) / state.linesPerPage);
+        state.book = *BookModel::fromBoxes(std::move(boxes), false);
+        state.pageCount = pageCountFor(double(state.book.totalLines()) / state.linesPerPage);
         state.currentPage = 1;
     }
     static std::string joined(std::initializer_list<std::string> lines) {
@@ -154,6 +148,20 @@ TEST_F(PageRendererTest, RedrawCurrentPage) {
     redrawCurrentPage(state);
     EXPECT_EQ(fake.canvas.clearCount(), 1);
     EXPECT_EQ(fake.canvas.draws()[1].text, "a20");
+}
+
+TEST(PageRenderer, StatusLinePadsPageNumbers) {
+    fake::FakeToolkit fake;
+    ReaderState state(fake.toolkit());
+    state.loadPath = "/books/abc.txt";
+    state.currentPage = 7;
+    state.pageCount = 120;
+    EXPECT_EQ(statusLine(state), "≡ abc  00007/00120");
+    state.pageCount = 0;
+    state.currentPage = -1;
+    EXPECT_EQ(statusLine(state), "≡ abc  000-1/00000");
+    state.currentPage = 123456;
+    EXPECT_EQ(statusLine(state), "≡ abc  123456/00000");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/title_page.h"
 #include "fake/fake_toolkit.h"
 #include "settings/settings_file.h"
+#include "view/title_page.h"
 
 namespace pagora {
 namespace {
@@ -41,7 +41,7 @@ TEST(Startup, FirstStartWritesDefaultsAndShowsTheResetMessageOnce) {
     EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
     EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].modifiers, 4);
     EXPECT_TRUE(state.globalHotkeys);
-    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
     EXPECT_EQ(state.activationState, "未激活");
     EXPECT_EQ(fake.timers.period(TimerId::EdgeHide), 100);
 
@@ -91,13 +91,6 @@ TEST(Startup, HelpTextIsTwentyFourLinesWithTheHalvesTheClicksUse) {
     EXPECT_EQ(lines[17], "   下翻页键: 鼠标点击右区域、可自定义热键");
     EXPECT_EQ(lines[19], "   上翻页键: 鼠标单击左区域、可自定义热键");
     EXPECT_EQ(lines[23], "   书签历史: 正常退出自动保存书签历史,可手动保存书签");
-}
-
-TEST(Startup, LinesPerPage) {
-    EXPECT_EQ(linesPerPageFor(500, 0, 10), 20) << "empty settings file";
-    EXPECT_EQ(linesPerPageFor(120, 120, 10), 5) << "120 high: no status strip";
-    EXPECT_EQ(linesPerPageFor(121, 121, 10), 3) << "121 high: 32 pixels for the status line";
-    EXPECT_EQ(linesPerPageFor(10, 10, 10), 0);
 }
 
 TEST(Startup, BrokenSettingsNeverBreakTheWindow) {

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "toolkit/form_layout.h"
 #include "toolkit/qt/key_region.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/x11/x11_window.h"
@@ -20,12 +21,16 @@
 namespace pagora::qt {
 namespace {
 
+QRect toQRect(const Rect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
 // Creates a child control of the canvas with its form name and geometry.
 template <typename W, typename... Args>
-W* makeControl(QWidget* parent, Control control, QRect geometry, bool visible, Args&&... args) {
+W* makeControl(QWidget* parent, Control control, bool visible, Args&&... args) {
     W* widget = new W(std::forward<Args>(args)..., parent);
     widget->setObjectName(QString::fromUtf8(controlName(control)));
-    widget->setGeometry(geometry);
+    widget->setGeometry(toQRect(controlRect(control)));
     widget->setVisible(visible);
     return widget;
 }
@@ -59,16 +64,15 @@ MainWidget::MainWidget(QtCanvas& canvas)
       contextMenu_(this) {
     setWindowTitle(QStringLiteral("Pagora"));
     setAcceptDrops(true);
-    setGeometry(50, 50, 400, 500);
-    canvas_.resize(400, 500);
-    canvasWidget_->setGeometry(0, 0, 400, 500);
+    setGeometry(toQRect(kFormRect));
+    canvas_.resize(kFormRect.width, kFormRect.height);
+    canvasWidget_->setGeometry(toQRect(controlRect(Control::Canvas)));
     QWidget* page = canvasWidget_;
-    panelBox_ = makeControl<QFrame>(page, Control::PanelBox, {6, 20, 200, 450}, false);
-    panelObject_ = makeControl<QLabel>(page, Control::PanelObject, {368, 136, 24, 24}, false);
-    scrollBar_ =
-        makeControl<QScrollBar>(page, Control::ScrollBar, {205, 20, 16, 450}, false, Qt::Vertical);
-    hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, {0, -100, 128, 40}, true);
-    editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, {8, -25, 400, 22}, false);
+    panelBox_ = makeControl<QFrame>(page, Control::PanelBox, false);
+    panelObject_ = makeControl<QLabel>(page, Control::PanelObject, false);
+    scrollBar_ = makeControl<QScrollBar>(page, Control::ScrollBar, false, Qt::Vertical);
+    hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, true);
+    editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, false);
     canvas_.setOnChanged([this](const QRect& rect) {
         canvasWidget_->update(rect);
         scheduleShapeRefresh();

@@ -1,4 +1,4 @@
-#include "app/title_page.h"
+#include "view/title_page.h"
 
 #include <iterator>
 
@@ -52,10 +52,6 @@ void drawTitlePage(ReaderState& state) {
     canvas.setFont(banner);
     canvas.drawText(12, 40, helpText());
 
-    if (state.fontSize == 0) state.fontSize = 10;
-    if (state.fontName.empty()) state.fontName = "宋体";
-    state.pageFont.sizePt = state.fontSize;
-    state.pageFont.face = state.fontName;
     canvas.setTextColor(state.fontColor);
     canvas.setFont(state.pageFont);
 }

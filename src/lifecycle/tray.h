@@ -1,5 +1,5 @@
 #pragma once
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "book/book_model.h"
+#include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/color.h"
 #include "toolkit/text.h"
@@ -14,31 +16,17 @@
 
 namespace pagora {
 
-class WrapBox;
-class ChapterIndexRuns;
+class ChapterIndexer;
 
-enum class HotkeyAction {
-    Boss,
-    PreviousPage,
-    NextPage,
-    Transparency,
-    AddBookmark,
-    BookmarkHistory
-};
-constexpr int kHotkeyActionCount = 6;
-
-struct HotkeyBinding {
-    int32_t keyCode = 0;    // virtual-key code
-    int32_t modifiers = 0;  // 1 Ctrl, 2 Shift, 4 Alt, summed
-    int32_t id = 0;         // registration id, 0 when not registered
-};
+// What the side panel lists.
+enum class PanelMode { Chapters, BookmarkHistory };
 
 // Every field of the reader's state with its initial value.
 struct ReaderFields {
     // Settings read at start-up.
-    int32_t fontSize = 0;  // points; 10 when the file gives 0
+    int32_t fontSize = 0;  // points
     Color fontColor = 0;
-    Text fontName;              // "宋体" when the file gives none
+    Text fontName;
     Color backgroundColor = 0;  // the colour key and page background
     int32_t windowAlpha = 255;  // 0..255
     int32_t windowWidth = 0;    // pixels
@@ -48,23 +36,19 @@ struct ReaderFields {
 
     // The book model.
     Text loadPath;
-    std::vector<std::shared_ptr<const WrapBox>> wrapBoxes;
-    std::vector<int32_t> boxFirstLine;  // 1-based book-wide number of each box's first line
-    int32_t totalLines = 0;
+    BookModel book;         // empty while no book is loaded
     int32_t pageCount = 0;  // 0 while no book is loaded
-    bool bookIsUtf8 = false;
     Text currentBookPath;
     int32_t currentPage = 0;
     int32_t linesPerPage = 0;
     bool loadRunning = false;        // a load is under way; further ones wait
     std::vector<Text> pendingLoads;  // paths asked for during a load, in order
 
-    int32_t panelMode = 0;  // 1 bookmark history, 0 chapters
+    PanelMode panelMode = PanelMode::Chapters;
     std::vector<Text> chapterTitles;
-    uint64_t chapterIndexGeneration = 0;  // a newer index supersedes a running one
     // The chapter searches under way (book/chapter_index.h); destroying it stops
     // them and waits for their workers.
-    std::shared_ptr<ChapterIndexRuns> chapterIndexRuns;
+    std::shared_ptr<ChapterIndexer> chapterIndexer;
     std::vector<Text> bookmarkLines;
 
     // Look and behaviour.

@@ -1,4 +1,4 @@
-#include "app/shutdown.h"
+#include "lifecycle/shutdown.h"
 
 #include "settings/hotkeys.h"
 #include "settings/mouse_hook.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 
@@ -7,8 +7,7 @@ namespace pagora {
 const Text& helpText();
 
 // Draws the banner and the help text on the canvas in its current text
-// colour, then gives `fontSize` and `fontName` their defaults, brings
-// `pageFont` up to date and sets the canvas to the page font and colour.
+// colour, then sets the canvas to `pageFont` and `fontColor` for the pages.
 void drawTitlePage(ReaderState& state);
 
 }  // namespace pagora

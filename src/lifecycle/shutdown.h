@@ -1,6 +1,6 @@
 #pragma once
 // Ending the program in order.
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 

@@ -1,4 +1,4 @@
-#include "app/reader_state.h"
+#include "state/reader_state.h"
 
 namespace pagora {
 
@@ -7,8 +7,7 @@ void initReaderState(ReaderState& state) {
 }
 
 void releaseReaderState(ReaderState& state) {
-    state.wrapBoxes.clear();
-    state.boxFirstLine.clear();
+    state.book = BookModel();
     state.pendingLoads.clear();
     state.chapterTitles.clear();
     state.bookmarkLines.clear();
@@ -17,7 +16,6 @@ void releaseReaderState(ReaderState& state) {
     state.fontName.clear();
     state.activationState.clear();
     state.pageCount = 0;
-    state.totalLines = 0;
 }
 
 }  // namespace pagora

@@ -1,4 +1,4 @@
-#include "app/tray.h"
+#include "lifecycle/tray.h"
 
 namespace pagora {
 

@@ -1,0 +1,37 @@
+#pragma once
+// Every key of Pagora.ini in one table: its section, its name, what a reset
+// writes, and how its value lands in the reader's fields. Reading and writing
+// the file go through this table in one loop each.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
+#include "state/reader_state.h"
+
+namespace pagora {
+
+// The values the reader uses when the file gives none (or 0).
+inline constexpr int32_t kDefaultFontSize = 10;
+inline constexpr char kDefaultFontName[] = "宋体";
+
+struct Setting {
+    const char* section;
+    Text key;
+    // What a reset writes; null when a reset leaves the key as it is.
+    const char* resetValue;
+    // Sets the field from the key's value (empty when the key is absent).
+    std::function<void(ReaderFields&, const Text& value)> apply;
+};
+
+// In the order a reset writes them into a new file.
+const std::vector<Setting>& settingsTable();
+
+// Sets the fields of every key of `section` from `profile`.
+void readSettingsSection(const Profile& profile, std::string_view section, ReaderFields& fields);
+
+// Writes the reset value of every key that has one.
+void writeResetValues(Profile& profile);
+
+}  // namespace pagora

@@ -1,0 +1,23 @@
+#pragma once
+// The six hotkeys of the reader and what each holds.
+#include <cstdint>
+
+namespace pagora {
+
+enum class HotkeyAction {
+    Boss,
+    PreviousPage,
+    NextPage,
+    Transparency,
+    AddBookmark,
+    BookmarkHistory
+};
+constexpr int kHotkeyActionCount = 6;
+
+struct HotkeyBinding {
+    int32_t keyCode = 0;    // virtual-key code
+    int32_t modifiers = 0;  // 1 Ctrl, 2 Shift, 4 Alt, summed
+    int32_t id = 0;         // registration id, 0 when not registered
+};
+
+}  // namespace pagora

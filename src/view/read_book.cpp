@@ -1,0 +1,94 @@
+#include "view/read_book.h"
+
+#include <algorithm>
+
+#include "book/loader.h"
+#include "book/page_table.h"
+#include "view/page_layout.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+namespace {
+
+// Marks the load as running for as long as it lives.
+class RunningLoad {
+  public:
+    explicit RunningLoad(ReaderState& state) : state_(state) { state_.loadRunning = true; }
+    ~RunningLoad() { state_.loadRunning = false; }
+    RunningLoad(const RunningLoad&) = delete;
+    RunningLoad& operator=(const RunningLoad&) = delete;
+
+  private:
+    ReaderState& state_;
+};
+
+// The progress texts stand one under the other from the first text line.
+constexpr int progressY(int row) {
+    return kTextTop + 20 * row;
+}
+
+// The first progress texts: the header with the page count 0 and the notice.
+void showLoadStarted(ReaderState& state) {
+    Canvas& canvas = state.toolkit.canvas;
+    canvas.clear();
+    canvas.drawText(kStatusLeft, kStatusTop, statusLine(state));
+    canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
+}
+
+BookLoadSettings loadSettingsOf(ReaderState& state) {
+    BookLoadSettings settings;
+    settings.wrapWidthPx = double(state.windowWidth) - kWrapMargins;
+    settings.font = state.wrapFormat;
+    settings.measurer = &state.toolkit.measurer;
+    settings.events = &state.toolkit.events;
+    Canvas& canvas = state.toolkit.canvas;
+    settings.onRead = [&canvas] { canvas.drawText(kTextLeft, progressY(1), "小说加载30%..."); };
+    return settings;
+}
+
+// Puts a finished model into the state and sets the page count.
+void installBook(ReaderState& state, BookModel&& book) {
+    state.book = std::move(book);
+    // A canvas lower than one line counts as one line per page.
+    const int32_t linesPerPage = std::max<int32_t>(1, state.linesPerPage);
+    state.pageCount = pageCountFor(double(state.book.totalLines()) / double(linesPerPage));
+}
+
+}  // namespace
+
+bool readBook(ReaderState& state) {
+    if (state.loadRunning) return false;  // a nested request: the caller queues it
+    RunningLoad running(state);
+    // The path is taken once: events that run during the load cannot change
+    // which book this load reads.
+    const Text path = state.loadPath;
+    resetBookModel(state);
+    showLoadStarted(state);
+    const int64_t t0 = state.toolkit.clock.uptimeMs();
+
+    std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
+    if (!file) return false;
+    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state));
+    file.reset();
+    if (!book) return false;  // unreadable, or too large for the 32-bit counters
+    state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
+    if (book->empty()) return false;
+
+    installBook(state, std::move(*book));
+    state.toolkit.window.setTitle(bookNameOf(path));
+    state.currentPage = 1;
+    state.currentBookPath = path;
+    const double seconds = double(state.toolkit.clock.uptimeMs() - t0) / 1000.0;
+    state.toolkit.canvas.drawText(kTextLeft, progressY(3),
+                                  "小说加载完成...耗时" + realToText(seconds) + "s");
+    state.panelMode = PanelMode::Chapters;
+    return true;
+}
+
+void resetBookModel(ReaderState& state) {
+    // The boxes are freed here (unless a reader elsewhere still holds one).
+    state.book = BookModel();
+    state.pageCount = 0;
+}
+
+}  // namespace pagora

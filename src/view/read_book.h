@@ -1,0 +1,25 @@
+#pragma once
+// Reading the file at ReaderState::loadPath into the book model and the page
+// count, with the progress shown on the canvas. UI thread only.
+#include "state/reader_state.h"
+
+namespace pagora {
+
+// Loads state.loadPath. Synchronous, but the window stays responsive: the
+// file is read in large reads on this thread, its chunks are cleaned, judged
+// and wrapped on worker threads, and pending events run at least every 15 ms
+// meanwhile. Progress texts are written on the canvas. On success: the book
+// model is filled, the window title is the book's name, currentPage = 1,
+// currentBookPath = loadPath, the panel lists the chapters, and true is
+// returned. False when the file cannot be opened or read, is empty, or is too
+// large for the 32-bit line and page counters; the model is then empty (pageCount 0) and
+// currentPage and currentBookPath keep their values. While a load runs
+// (state.loadRunning), a nested call returns false at once and changes
+// nothing; queuing such requests is the caller's task.
+bool readBook(ReaderState& state);
+
+// Empties the book model: the wrap boxes are freed, pageCount is 0. currentPage and currentBookPath
+// are kept.
+void resetBookModel(ReaderState& state);
+
+}  // namespace pagora
