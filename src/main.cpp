@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/startup.h"
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
     pagora::qt::QtPlatform platform;
     std::optional<pagora::Text> book;
     if (argc > 1) {
-        // File names on disk are UTF-8; the reader's paths are code page 936.
+        // The name's bytes as the system gave them, whatever they hold.
         std::error_code error;
         const std::filesystem::path path = std::filesystem::absolute(argv[1], error);
-        book = pagora::utf8ToCp936(error ? std::string(argv[1]) : path.string());
+        book = pagora::systemPathToText(error ? std::string(argv[1]) : path.string());
     }
     return pagora::startProgram(platform, book);
 }

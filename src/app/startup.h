@@ -7,7 +7,7 @@
 namespace pagora {
 
 // The program: creates the state and the main window, runs the event loop
-// and frees the state. `bookPath` (code page 936) is opened once the main
+// and frees the state. `bookPath` (a path Text, toolkit/file_names.h) is opened once the main
 // window exists, as a dropped file would be. The exit code.
 int startProgram(Platform& platform, const std::optional<Text>& bookPath);
 

@@ -1,19 +1,21 @@
 #include "toolkit/codepage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstring>
 
-namespace pagora {
-namespace {
+#include "toolkit/iconv_run.h"
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, 0 if none.
-size_t utf8SequenceLength(const unsigned char* s, size_t left) {
+namespace pagora {
+
+namespace iconvrun {
+
+size_t utf8SequenceLength(const unsigned char* s, size_t left, char32_t* codePoint) {
     const unsigned char b = s[0];
     size_t n;
     unsigned min;
-    if (b < 0x80) return 1;
+    if (b < 0x80) {
+        if (codePoint) *codePoint = b;
+        return 1;
+    }
     if (b >= 0xC2 && b <= 0xDF)
         n = 2, min = 0x80;
     else if (b >= 0xE0 && b <= 0xEF)
@@ -29,59 +31,31 @@ size_t utf8SequenceLength(const unsigned char* s, size_t left) {
         cp = (cp << 6) | (s[i] & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (codePoint) *codePoint = cp;
     return n;
 }
 
-// One conversion descriptor per direction and thread, opened on first use:
-// opening one costs far more than converting a line of text.
-class Descriptor {
-  public:
-    Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Descriptor() {
-        if (ok()) iconv_close(cd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    bool ok() const { return cd_ != iconv_t(-1); }
-    iconv_t get() const { return cd_; }
+}  // namespace iconvrun
 
-  private:
-    iconv_t cd_;
-};
+namespace {
 
-// Runs iconv over `in`; at an undecodable or unencodable place, `skip` says how
-// many input bytes to pass over and `replacement` is written instead.
+using iconvrun::Descriptor;
+
+// An error handler for iconvrun::convertInto: a sequence cut off at the end is
+// dropped; a bad one, `skip` bytes long, becomes `replacement`.
 template <typename Skip>
-std::string convert(const Descriptor& descriptor, std::string_view in, std::string_view replacement,
-                    Skip skip) {
+auto replaceWith(std::string_view replacement, Skip skip) {
+    return [replacement, skip](const unsigned char* s, size_t left, bool cutOff,
+                               std::string& out) -> size_t {
+        if (cutOff) return left;
+        out += replacement;
+        return skip(s, left);
+    };
+}
+
+std::string convert(const Descriptor& descriptor, std::string_view in, auto onError) {
     std::string out;
-    if (in.empty() || !descriptor.ok()) return out;
-    iconv_t cd = descriptor.get();
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-    out.resize(in.size() * 2 + 16);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    size_t written = 0;
-    while (srcLeft > 0) {
-        char* dst = out.data() + written;
-        size_t dstLeft = out.size() - written;
-        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        written = out.size() - dstLeft;
-        if (rc != size_t(-1)) break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-        } else if (errno == EILSEQ) {
-            const size_t n = skip(reinterpret_cast<const unsigned char*>(src), srcLeft);
-            src += n;
-            srcLeft -= n;
-            if (out.size() - written < replacement.size()) out.resize(out.size() * 2);
-            std::memcpy(out.data() + written, replacement.data(), replacement.size());
-            written += replacement.size();
-        } else {  // EINVAL: a sequence cut off at the end
-            break;
-        }
-    }
-    out.resize(written);
+    iconvrun::convertInto(descriptor, in, out, onError);
     return out;
 }
 
@@ -90,7 +64,7 @@ size_t skipCp936Character(const unsigned char* s, size_t left) {
 }
 
 size_t skipUtf8Character(const unsigned char* s, size_t left) {
-    const size_t n = utf8SequenceLength(s, left);
+    const size_t n = iconvrun::utf8SequenceLength(s, left);
     return n == 0 ? 1 : n;
 }
 
@@ -98,30 +72,43 @@ size_t skipUtf16Unit(const unsigned char*, size_t left) {
     return left >= 2 ? 2 : left;
 }
 
-}  // namespace
-
-std::string cp936ToUtf8(std::string_view text) {
-    thread_local const Descriptor descriptor("UTF-8", "CP936");
-    return convert(descriptor, text, "\xEF\xBF\xBD", skipCp936Character);
-}
-
-std::u16string cp936ToUtf16(std::string_view text) {
-    thread_local const Descriptor descriptor("UTF-16LE", "CP936");
-    const std::string bytes = convert(descriptor, text, "\xFD\xFF", skipCp936Character);
+std::u16string bytesToUtf16(const std::string& bytes) {
     std::u16string out(bytes.size() / 2, u'\0');
     std::memcpy(out.data(), bytes.data(), out.size() * 2);
     return out;
 }
 
+}  // namespace
+
+std::string cp936ToUtf8(std::string_view text) {
+    thread_local const Descriptor descriptor("UTF-8", "CP936");
+    return convert(descriptor, text, replaceWith("\xEF\xBF\xBD", skipCp936Character));
+}
+
+std::u16string cp936ToUtf16(std::string_view text) {
+    thread_local const Descriptor descriptor("UTF-16LE", "CP936");
+    return bytesToUtf16(convert(descriptor, text, replaceWith("\xFD\xFF", skipCp936Character)));
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+    thread_local const Descriptor descriptor("UTF-16LE", "UTF-8");
+    // A cut-off sequence at the end is a bad byte like any other here.
+    return bytesToUtf16(
+        convert(descriptor, utf8, [](const unsigned char* s, size_t left, bool, std::string& out) {
+            out += "\xFD\xFF";
+            return skipUtf8Character(s, left);
+        }));
+}
+
 Text utf8ToCp936(std::string_view utf8) {
     thread_local const Descriptor descriptor("CP936", "UTF-8");
-    return convert(descriptor, utf8, "?", skipUtf8Character);
+    return convert(descriptor, utf8, replaceWith("?", skipUtf8Character));
 }
 
 Text utf16ToCp936(std::u16string_view utf16) {
     const std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
     thread_local const Descriptor descriptor("CP936", "UTF-16LE");
-    return convert(descriptor, bytes, "?", skipUtf16Unit);
+    return convert(descriptor, bytes, replaceWith("?", skipUtf16Unit));
 }
 
 }  // namespace pagora

@@ -12,6 +12,9 @@ namespace pagora {
 // define becomes U+FFFD; a lead byte cut off at the end is dropped.
 std::string cp936ToUtf8(std::string_view text);
 std::u16string cp936ToUtf16(std::string_view text);
+// UTF-8 to UTF-16; every byte that is not part of a well-formed sequence
+// becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view utf8);
 
 // UTF-8 / UTF-16 to code page 936. Every character the code page lacks and
 // every invalid sequence becomes "?"; the rest is unchanged.

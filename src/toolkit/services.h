@@ -55,8 +55,9 @@ class ReadableFile {
     virtual int64_t readAt(int64_t offset, char* out, int64_t count) = 0;
 };
 
-// File access. Paths are code page 936 texts joined with "/"; they are
-// converted to the file system's UTF-8 here. Any thread may call.
+// File access. Paths are Texts joined with "/" (toolkit/file_names.h: code
+// page 936, GB18030 for the rest); they become the system's bytes here. Any
+// thread may call.
 class Files {
   public:
     virtual ~Files() = default;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 
 namespace pagora::fake {
 
@@ -160,7 +160,7 @@ FakeToolkit::~FakeToolkit() {
 }
 
 Text FakeToolkit::dir() const {
-    return utf8ToCp936(root.string());
+    return systemPathToText(root.string());
 }
 
 Text FakeToolkit::path(const std::string& name) const {

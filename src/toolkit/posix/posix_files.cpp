@@ -8,13 +8,13 @@
 #include <climits>
 #include <cstdlib>
 
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 
 namespace pagora {
 namespace {
 
 std::string fsPath(const Text& path) {
-    return cp936ToUtf8(path);
+    return textToSystemPath(path);
 }
 
 class PosixReadableFile : public ReadableFile {
@@ -70,13 +70,13 @@ std::string chooseRunDirectory(const std::string& executableDir, const std::stri
     return dir;
 }
 
-PosixFiles::PosixFiles(std::string runDirectoryUtf8)
-    : runDirectory_(runDirectoryUtf8.empty()
+PosixFiles::PosixFiles(std::string runDirectoryBytes)
+    : runDirectory_(runDirectoryBytes.empty()
                         ? chooseRunDirectory(executableDirectory(), defaultConfigHome())
-                        : std::move(runDirectoryUtf8)) {}
+                        : std::move(runDirectoryBytes)) {}
 
 Text PosixFiles::runDirectory() const {
-    return utf8ToCp936(runDirectory_);
+    return systemPathToText(runDirectory_);
 }
 
 bool PosixFiles::exists(const Text& path) const {

@@ -6,10 +6,10 @@ namespace pagora {
 // Files on the local file system (POSIX calls, no Qt).
 class PosixFiles : public Files {
   public:
-    // `runDirectory` in UTF-8; empty picks the program's own directory when it
+    // `runDirectory` as the system's bytes; empty picks the program's own directory when it
     // is writable, else $XDG_CONFIG_HOME/pagora (~/.config/pagora), created on
     // first use.
-    explicit PosixFiles(std::string runDirectoryUtf8 = {});
+    explicit PosixFiles(std::string runDirectoryBytes = {});
 
     Text runDirectory() const override;
     bool exists(const Text& path) const override;

@@ -13,8 +13,10 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "toolkit/file_names.h"
 #include "toolkit/form_layout.h"
 #include "toolkit/qt/key_region.h"
+#include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/x11/x11_window.h"
 
@@ -191,7 +193,7 @@ void MainWidget::dragEnterEvent(QDragEnterEvent* event) {
 void MainWidget::dropEvent(QDropEvent* event) {
     std::vector<Text> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) paths.push_back(toText(url.toLocalFile()));
+        if (url.isLocalFile()) paths.push_back(systemPathToText(systemBytesOf(url)));
     }
     event->acceptProposedAction();
     // The drop finishes first (the dragging program waits for our answer);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
 
 namespace pagora::qt {
@@ -54,7 +55,7 @@ void QtCanvas::drawText(int x, int y, const Text& text) {
         size_t end = text.find("\r\n", start);
         if (end == Text::npos) end = text.size();
         const QString line = QString::fromStdU16String(
-            cp936ToUtf16(std::string_view(text).substr(start, end - start)));
+            textToUtf16(std::string_view(text).substr(start, end - start)));
         if (!line.isEmpty()) {
             painter.drawText(QPoint(x, top + font.ascent), line);
             // Everything right of x on the line's rows may have changed:

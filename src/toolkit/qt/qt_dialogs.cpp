@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 
+#include "toolkit/file_names.h"
+#include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 
 namespace pagora::qt {
@@ -108,7 +110,7 @@ std::optional<Text> QtDialogs::openFile(const OpenFileRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return toText(dialog.selectedFiles().first());
+    return systemPathToText(systemBytesOf(dialog.selectedFiles().first()));
 }
 
 int QtDialogs::popUpMenu(const std::vector<Text>& items) {
