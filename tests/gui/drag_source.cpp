@@ -1,5 +1,7 @@
 // drag-source FILE...: a small window that starts a real drag of the given
 // files (as file URLs) when pressed, so GUI tests can drop them on the reader.
+// Each FILE is an absolute path; its bytes go into the URL as they are, so a
+// name that is not UTF-8 is dragged as a file manager would drag it.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -35,7 +37,8 @@ class DragSource : public QWidget {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QList<QUrl> urls;
-    for (int i = 1; i < argc; ++i) urls << QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        urls << QUrl::fromEncoded("file://" + QByteArray(argv[i]).toPercentEncoding("/"));
     DragSource source(urls);
     source.move(600, 100);
     source.show();

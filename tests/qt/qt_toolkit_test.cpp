@@ -1,17 +1,26 @@
 // The Qt realisation's pieces that need no X display (offscreen platform):
 // fonts, the canvas's crisp text, the shape of the colour key, file filters.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
 
 #include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/key_region.h"
 #include "toolkit/qt/qt_canvas.h"
 #include "toolkit/qt/qt_dialogs.h"
+#include "toolkit/qt/qt_paths.h"
+#include "toolkit/qt/qt_text.h"
 
 namespace pagora::qt {
 namespace {
@@ -54,6 +63,57 @@ TEST(QtCanvasTest, TextIsCrispOverTheKeyColour) {
     int secondLineInk = 0;
     for (int x = 0; x < 100; ++x) secondLineInk += (image.pixel(x, 25) & 0xFFFFFF) == 0xFF0000;
     EXPECT_GT(secondLineInk, 0);
+}
+
+TEST(QtCanvasTest, FileNamesOutsideTheCodePageDrawAsThemselves) {
+    const FontSpec font{cp936("宋体"), 10, false};
+    const QString name = QString::fromUtf8("≡ 한국어 book😀");
+    QtCanvas canvas(200, 30);
+    canvas.setBackgroundColor(0xFFFFFF);
+    canvas.clear();
+    canvas.setFont(font);
+    canvas.drawText(4, 4, systemPathToText(name.toStdString()));
+    // What Qt draws for the same characters, the way the canvas draws.
+    QImage expected(200, 30, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(toQFont(font));
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(4, 4 + QFontMetrics(toQFont(font), &expected).ascent()), name);
+    painter.end();
+    QImage blank(200, 30, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_NE(expected, blank);
+    EXPECT_EQ(canvas.image(), expected);
+    EXPECT_EQ(toQString(systemPathToText(name.toStdString())), name) << "the window title";
+}
+
+TEST(QtPathsTest, BytesQtCannotShowAreFoundAgain) {
+    std::string dir = (std::filesystem::temp_directory_path() / "pagora-qt-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(dir.data()));
+    const std::string korean = dir + "/\xED\x95\x9C.txt";
+    const std::string latin1 = dir + "/caf\xE9/b\x80k.txt";
+    const std::string alike = dir + "/x\xE8.txt";  // x\xE9.txt looks the same to Qt
+    std::filesystem::create_directory(dir + "/caf\xE9");
+    for (const std::string& path : {korean, latin1, alike, dir + "/x\xE9.txt"})
+        std::ofstream(path) << "text";
+    struct Case {
+        const char* label;
+        std::string bytes, expected;
+    } cases[] = {
+        {"UTF-8", korean, korean},
+        {"a folder and a name with bytes that are not UTF-8", latin1, latin1},
+        {"names Qt shows alike: the first in byte order", dir + "/x\xE9.txt", alike},
+        {"no such file: as Qt writes it", dir + "/gone\xE9.txt", dir + "/gone\xEF\xBF\xBD.txt"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes(c.bytes.data(), qsizetype(c.bytes.size()));
+        EXPECT_EQ(systemBytesOf(QFile::decodeName(bytes)), c.expected) << c.label << " (dialog)";
+        const QUrl url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+        EXPECT_EQ(systemBytesOf(url), c.bytes) << c.label << " (drop)";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(QtKeyRegion, CoversExactlyThePixelsThatAreNotTheKey) {
