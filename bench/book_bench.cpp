@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "baseline.h"
-#include "view/read_book.h"
 #include "fake/fake_toolkit.h"
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "view/page_renderer.h"
+#include "view/read_book.h"
 
 namespace pagora::bench {
 namespace {
@@ -79,7 +79,7 @@ LoadFigures timeOneLoad(fake::FakeToolkit& fake, ReaderState& state, const std::
     std::vector<Clock::time_point> marks;
     marks.reserve(100000);
     fake.events.onProcess = [&] { marks.push_back(Clock::now()); };
-    state.loadPath = utf8ToCp936(path);
+    state.loadPath = systemPathToText(path);
     const auto start = Clock::now();
     const bool ok = readBook(state);
     const auto end = Clock::now();

@@ -15,7 +15,7 @@
 #include "book/chapter_pattern.h"
 #include "book/chapter_search.h"
 #include "book/chapter_text.h"
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/posix/posix_files.h"
 
 namespace pagora::bench {
@@ -37,7 +37,7 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
         return;
     }
     PosixFiles files;
-    const Text textPath = utf8ToCp936(path);
+    const Text textPath = systemPathToText(path);
     double iconvBest = 1e9, indexBest = 1e9, readBest = 1e9, searchBest = 1e9;
     size_t sink = 0;
     std::vector<Text> titles;

@@ -13,17 +13,18 @@
 #include <random>
 #include <vector>
 
-#include "state/reader_state.h"
 #include "baseline.h"
-#include "view/read_book.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
+#include "state/reader_state.h"
 #include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/key_region.h"
 #include "toolkit/qt/qt_canvas.h"
 #include "toolkit/qt/qt_text_measurer.h"
 #include "view/page_renderer.h"
+#include "view/read_book.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     const size_t sink = pagora::bench::iconvPass(bytes, "CP936", "UTF-8");
     const double iconvMs = msSince(iconvStart);
 
-    state.loadPath = pagora::utf8ToCp936(path);
+    state.loadPath = pagora::systemPathToText(path);
     const auto loadStart = Clock::now();
     if (!pagora::readBook(state)) {
         std::printf("readBook failed\n");
@@ -101,5 +102,40 @@ int main(int argc, char** argv) {
     std::printf("  drawPage + window shape           median %.3f ms, worst %.3f ms (%lld runs)\n",
                 median(drawAndShape), *std::max_element(drawAndShape.begin(), drawAndShape.end()),
                 (long long)(rects / 1000));
+
+    // A file name outside code page 936 puts four-byte sequences into the
+    // status line, which the canvas then decodes as GB18030: the same pages
+    // with a name code page 936 writes and with a Korean one, taken in turn.
+    const pagora::Text names[] = {
+        state.loadPath.substr(0, state.loadPath.rfind('/')) + "/西游记.txt",
+        state.loadPath.substr(0, state.loadPath.rfind('/')) + "/한국어.txt"};
+    std::vector<double> drawNamed[2];
+    std::vector<int32_t> pages;
+    for (int i = 0; i < 1000; ++i) pages.push_back(anyPage(random));
+    for (int32_t page : pages) {
+        for (int n = 0; n < 2; ++n) {
+            state.loadPath = names[n];
+            const auto start = Clock::now();
+            pagora::drawPage(state, page);
+            drawNamed[n].push_back(msSince(start));
+        }
+    }
+    std::printf("  drawPage, name in code page 936   median %.3f ms\n", median(drawNamed[0]));
+    std::printf("  drawPage, Korean name (GB18030)   median %.3f ms\n", median(drawNamed[1]));
+    // The conversion alone, over the same pages' texts: best of 5 rounds each.
+    std::vector<pagora::Text> texts;
+    for (int32_t page : pages) texts.push_back(pagora::pageText(state, page));
+    size_t units = 0;
+    double plainMs = 1e9, checkedMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        auto start = Clock::now();
+        for (const auto& text : texts) units += pagora::cp936ToUtf16(text).size();
+        plainMs = std::min(plainMs, msSince(start));
+        start = Clock::now();
+        for (const auto& text : texts) units += pagora::textToUtf16(text).size();
+        checkedMs = std::min(checkedMs, msSince(start));
+    }
+    std::printf("  1000 page texts: cp936ToUtf16 %.3f ms, textToUtf16 %.3f ms (%zu)\n", plainMs,
+                checkedMs, units % 10);
     return 0;
 }

@@ -184,20 +184,34 @@ std::string textToSystemPath(std::string_view text) {
     return out;
 }
 
-std::u16string textToUtf16(std::string_view text) {
+namespace {
+
+// Whether `text` holds a four-byte sequence, walked as the decoders walk it
+// (0x80 is a character of its own). Page texts come here for every page drawn:
+// a loop without branches first looks for a lead byte before a digit, which
+// code page 936 text never has.
+bool holdsFourByteSequence(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    // Walked as the decoders walk it: 0x80 is a character of its own.
-    bool fourByte = false;
-    for (size_t i = 0; i < size && !fourByte;) {
+    bool candidate = false;
+    for (size_t i = 1; i < size; ++i)
+        candidate |= (unsigned(s[i] - 0x30) < 10) & (s[i - 1] >= 0x81);
+    if (!candidate) return false;
+    for (size_t i = 0; i < size;) {
         if (s[i] <= 0x80) {
             ++i;
         } else {
-            fourByte = size - i >= 4 && isFourByteSequence(s + i);
+            if (size - i >= 4 && isFourByteSequence(s + i)) return true;
             i += 2;
         }
     }
-    if (!fourByte) return cp936ToUtf16(text);
+    return false;
+}
+
+}  // namespace
+
+std::u16string textToUtf16(std::string_view text) {
+    if (!holdsFourByteSequence(text)) return cp936ToUtf16(text);
     // The system's bytes of the text read as UTF-8: escaped bytes that form a
     // character show it, the others U+FFFD.
     return utf8ToUtf16(textToSystemPath(text));

@@ -39,11 +39,14 @@ void QtMainWindow::move(int x, int y) {
 }
 
 void QtMainWindow::setTitle(const Text& title) {
-    if (widget_) widget_->setWindowTitle(toQString(title));
+    if (!widget_) return;
+    widget_->setWindowTitle(toQString(title));
+    title_ = title;
 }
 
 Text QtMainWindow::title() const {
-    return widget_ ? toText(widget_->windowTitle()) : Text();
+    if (!widget_) return Text();
+    return title_ ? *title_ : toText(widget_->windowTitle());
 }
 
 void QtMainWindow::setVisible(bool visible) {

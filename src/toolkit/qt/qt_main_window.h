@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "toolkit/main_window.h"
 
 namespace pagora::qt {
@@ -9,7 +11,10 @@ class MainWidget;
 // (and after it is gone) every call does nothing and reads give 0 or empty.
 class QtMainWindow : public MainWindow {
   public:
-    void attach(MainWidget* widget) { widget_ = widget; }
+    void attach(MainWidget* widget) {
+        widget_ = widget;
+        title_.reset();
+    }
 
     int width() const override;
     int height() const override;
@@ -36,6 +41,9 @@ class QtMainWindow : public MainWindow {
 
   private:
     MainWidget* widget_ = nullptr;
+    // The title as set: Qt's copy cannot give back a file name's bytes that
+    // are not UTF-8.
+    std::optional<Text> title_;
 };
 
 }  // namespace pagora::qt
