@@ -14,6 +14,9 @@ int32_t pageCountFor(double x) {
 }
 
 Text bookNameOf(const Text& path) {
+    // A plain byte search: "/" and "." are never part of a two-byte character
+    // (trail bytes are 0x40 and up) nor of a file name's four-byte sequence
+    // (0x30 to 0x39 and 0x81 up).
     const size_t slash = path.rfind('/');
     if (slash == Text::npos) return {};
     const size_t dot = path.rfind('.');

@@ -11,16 +11,21 @@ namespace {
 using iconvrun::Descriptor;
 using iconvrun::utf8SequenceLength;
 
-// A byte b (0x80 .. 0xFF) of a name that is not UTF-8 travels as this + b. The
-// code points sit at the far end of the last private-use plane, where no file
-// name of a reader is likely to have them; a name that does holds them escaped
-// byte by byte like bad bytes, so nothing is ambiguous.
+// A byte b of a name that is not UTF-8 (0x80 .. 0xFF), and a CR or LF (which
+// would cut a line of Bookmark.lst or of the canvas in two), travels as this
+// + b. The code points sit at the far end of the last private-use plane, where
+// no file name of a reader is likely to have them; a name that does holds them
+// escaped byte by byte like bad bytes, so nothing is ambiguous.
 constexpr char32_t kEscapeBase = 0x10FE00;
 constexpr char32_t kEuro = 0x20AC;
 constexpr char kCp936Euro = '\x80';
 
 bool isEscape(char32_t cp) {
-    return cp >= kEscapeBase + 0x80 && cp <= kEscapeBase + 0xFF;
+    return cp >= kEscapeBase && cp <= kEscapeBase + 0xFF;
+}
+
+bool isLineBreak(unsigned char b) {
+    return b == '\r' || b == '\n';
 }
 
 bool inRange(unsigned char b, unsigned char low, unsigned char high) {
@@ -105,18 +110,18 @@ Text systemPathToText(std::string_view bytes) {
                               escapeUnencodable);
     };
     for (size_t i = 0; i < size;) {
-        if (s[i] < 0x80) {
+        if (s[i] < 0x80 && !isLineBreak(s[i])) {
             ++i;
             continue;
         }
         char32_t cp = 0;
         const size_t n = utf8SequenceLength(s + i, size - i, &cp);
-        if (n != 0 && cp != kEuro && !isEscape(cp)) {
+        if (n != 0 && cp != kEuro && !isEscape(cp) && !isLineBreak(s[i])) {
             i += n;
             continue;
         }
         flushRun(i);
-        if (n == 0) {
+        if (n == 0 || isLineBreak(s[i])) {
             appendEscaped(out, s + i, 1);
             i += 1;
         } else if (cp == kEuro) {

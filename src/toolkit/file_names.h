@@ -7,9 +7,10 @@
 // own bytes (so Pagora.ini and Bookmark.lst hold what they always held) and
 // every other character as four bytes [81-FE][30-39][81-FE][30-39], which the
 // two-byte stepping of the text rules walks as two characters. A byte of the
-// name that is not part of well-formed UTF-8 travels as the private code point
-// U+10FE00 + byte (four bytes E3 31 F2 32 .. E3 31 FE 39), so every name comes
-// back byte for byte. Any thread may call these.
+// name that is not part of well-formed UTF-8, and a CR or LF (a Text path
+// never breaks a line), travels as the private code point U+10FE00 + byte
+// (four bytes E3 31 E5 34 .. E3 31 FE 39), so every name comes back byte for
+// byte. Any thread may call these.
 #include <string>
 #include <string_view>
 

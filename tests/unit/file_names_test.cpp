@@ -51,6 +51,8 @@ TEST(FileNames, EveryKindOfNameAsTextAndShown) {
         {"a character GB18030 lacks", bytes(u8"\uE78D"), "\U0010FEEE\U0010FE9E\U0010FE8D",
          u"\uE78D"},
         {"folder holding |:|", "/a|:|b/x.txt", "/a|:|b/x.txt", u"/a|:|b/x.txt"},
+        {"line breaks never reach a Text", "a\r\nb\n", "a\U0010FE0D\U0010FE0Ab\U0010FE0A",
+         u"a\r\nb\n"},
     };
     for (const auto& c : cases) {
         const Text text = systemPathToText(c.system);
@@ -76,21 +78,10 @@ TEST(FileNames, EveryUnicodeCharacterComesBackAndCodePage936KeepsItsBytes) {
 }
 
 TEST(FileNames, RandomBytesComeBackAndSplitOnTheirOwnSeparators) {
-    const std::vector<std::string> pieces = {"/",
-                                             ".",
-                                             "|:|",
-                                             "a",
-                                             "0",
-                                             "\x80",
-                                             "\xE9",
-                                             "\xFF",
-                                             "\xC3",
-                                             "\xE4\xB8",
-                                             bytes(u8"한"),
-                                             bytes(u8"😀"),
-                                             bytes(u8"西"),
-                                             bytes(u8"\u0080"),
-                                             bytes(u8"\U0010FEE9")};
+    std::vector<std::string> pieces = {"/",    ".",    "|:|",  "a",    "0",       "\r\n",
+                                       "\x80", "\xE9", "\xFF", "\xC3", "\xE4\xB8"};
+    for (std::u8string_view utf8 : {u8"한", u8"😀", u8"西", u8"\u0080", u8"\U0010FEE9"})
+        pieces.push_back(bytes(utf8));
     std::mt19937 random(10);
     for (int round = 0; round < 3000; ++round) {
         std::string system;
@@ -98,6 +89,7 @@ TEST(FileNames, RandomBytesComeBackAndSplitOnTheirOwnSeparators) {
         for (int i = 0; i < count; ++i) system += pieces[random() % pieces.size()];
         const Text text = systemPathToText(system);
         ASSERT_EQ(textToSystemPath(text), system) << round;
+        EXPECT_EQ(text.find_first_of("\r\n"), Text::npos) << round << ": a line break";
         // The text rules find "/" and "|:|" exactly where the system has them.
         for (const std::string separator : {"/", "|:|"}) {
             std::vector<std::string> expected;

@@ -17,6 +17,18 @@ TEST(RunDirectory, ProgramFolderWhenWritableElseTheConfigFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(root + "/config/pagora")) << "created on first use";
 }
 
+TEST(RunDirectory, AnyFolderNameFindsTheSettingsFile) {
+    fake::FakeToolkit fake;
+    // A Korean folder and one whose name holds a byte that is not UTF-8.
+    const std::string dir = fake.root.string() + "/\xED\x95\x9C/caf\xE9";
+    std::filesystem::create_directories(dir);
+    PosixFiles files(dir);
+    const Text settings = files.runDirectory() + "/Pagora.ini";
+    EXPECT_TRUE(files.replaceAll(settings, "[x]\r\n"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/Pagora.ini"));
+    EXPECT_EQ(files.readAll(settings), "[x]\r\n");
+}
+
 TEST(Files, ReplaceAllIsAtomicAndKeepsTheOldFileOnFailure) {
     fake::FakeToolkit fake;
     fake.writeFile("a.ini", "old");
