@@ -1,8 +1,10 @@
 #include "app/reader_app.h"
 
+#include "app/panel_host.h"
 #include "app/startup.h"
 #include "appearance/transparency.h"
 #include "lifecycle/shutdown.h"
+#include "panel/side_panel.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
@@ -45,10 +47,14 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::Exit:
             exitFromMenu(state_);
             break;
-        // Bookmarks, the window size and the settings window arrive with
-        // their own services.
         case MenuItem::AddBookmark:
+            addBookmarkFromMenu(state_);
+            break;
         case MenuItem::BookmarkHistory:
+            showBookmarkHistory(state_);
+            break;
+        // The window size and the settings window arrive with their own
+        // services.
         case MenuItem::AdjustWindow:
         case MenuItem::Settings:
             break;
@@ -68,6 +74,22 @@ void ReaderApp::onTrayEvent(int) {}
 
 void ReaderApp::onMainWindowWillBeDestroyed() {
     shutDown(state_);
+}
+
+void ReaderApp::onPanelMouseMove(int x, int y, int pressedObject) {
+    if (state_.sidePanel) pagora::onPanelMouseMove(*state_.sidePanel, x, y, pressedObject);
+}
+
+void ReaderApp::onPanelDoubleClick(int objectId) {
+    if (state_.sidePanel) pagora::onPanelDoubleClick(*state_.sidePanel, objectId);
+}
+
+void ReaderApp::onPanelRightPress(int objectId) {
+    if (state_.sidePanel) pagora::onPanelRightPress(*state_.sidePanel, objectId);
+}
+
+void ReaderApp::onPanelScroll() {
+    if (state_.sidePanel) pagora::onPanelScroll(*state_.sidePanel);
 }
 
 }  // namespace pagora

@@ -20,6 +20,10 @@ class ReaderApp : public ReaderEvents {
     void onFileDropped(const Text& path) override;
     void onTrayEvent(int kind) override;
     void onMainWindowWillBeDestroyed() override;
+    void onPanelMouseMove(int x, int y, int pressedObject) override;
+    void onPanelDoubleClick(int objectId) override;
+    void onPanelRightPress(int objectId) override;
+    void onPanelScroll() override;
 
   private:
     ReaderState& state_;

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
+#include "app/panel_host.h"
 #include "app/reader_app.h"
 #include "appearance/layering.h"
-#include "bookmarks/bookmark_store.h"
 #include "lifecycle/tray.h"
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
@@ -82,7 +82,7 @@ void onMainWindowCreated(ReaderState& state) {
     state.autoTurnActive = false;
     state.lastBossToggleMs = tk.clock.uptimeMs();
     initSidePanel(state);
-    loadBookmarkFile(state);
+    loadBookmarkFile(*state.sidePanel);
     state.panelMode = PanelMode::BookmarkHistory;
     state.activationState = "未激活";
 }

@@ -13,6 +13,12 @@ int32_t pageCountFor(double x) {
     return int32_t(whole) + (x - whole <= 1e-7 ? 0 : 1);
 }
 
+double progressPercent(int32_t page, int32_t pageCount) {
+    if (pageCount <= 0) return 0.0;
+    const double ratio = double(page) / double(pageCount);
+    return std::round(ratio * 1e6) / 1e6 * 100.0;
+}
+
 Text bookNameOf(const Text& path) {
     // A plain byte search: "/" and "." are never part of a two-byte character
     // (trail bytes are 0x40 and up) nor of a file name's four-byte sequence

@@ -1,7 +1,16 @@
 #include "bookmarks/bookmark_store.h"
 
+#include "book/page_table.h"
+#include "bookmarks/bookmark_entry.h"
+
 namespace pagora {
 
-void loadBookmarkFile(ReaderState&) {}
+bool recordBookmark(ReaderState& state, bool automatic) {
+    if (!state.toolkit.files.isRegularFile(state.currentBookPath)) return false;
+    putBookmarkEntry(state.bookmarkLines, bookmarkNameLine(state.currentBookPath),
+                     bookmarkDataLine(progressPercent(state.currentPage, state.pageCount),
+                                      automatic, state.toolkit.clock.localTime()));
+    return true;
+}
 
 }  // namespace pagora

@@ -1,11 +1,13 @@
 #pragma once
-// The bookmarks of every book, in memory and in Bookmark.lst.
+// Recording the reader's place in the bookmark lines.
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// Reads Bookmark.lst into `bookmarkLines` and fills the side panel's history.
-// The store arrives with the bookmark service; until then the history is empty.
-void loadBookmarkFile(ReaderState& state);
+// Records the page shown of the book at currentBookPath in bookmarkLines
+// ("A " when automatic, else "M "), replacing the book's entry in place or
+// appending one; false, changing nothing, when that path names no file.
+// Does not write the file.
+bool recordBookmark(ReaderState& state, bool automatic);
 
 }  // namespace pagora

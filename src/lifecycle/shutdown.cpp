@@ -1,5 +1,7 @@
 #include "lifecycle/shutdown.h"
 
+#include "bookmarks/bookmark_file.h"
+#include "bookmarks/bookmark_store.h"
 #include "settings/hotkeys.h"
 #include "settings/mouse_hook.h"
 
@@ -8,6 +10,8 @@ namespace pagora {
 void shutDown(ReaderState& state) {
     releaseMouseHook(state);
     unregisterAllHotkeys(state);
+    recordBookmark(state, true);
+    flushBookmarkFile(state.toolkit.files, state.bookmarkLines);
 }
 
 void exitFromMenu(ReaderState& state) {

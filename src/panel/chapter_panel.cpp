@@ -1,9 +1,11 @@
 #include "panel/chapter_panel.h"
 
+#include "panel/side_panel.h"
+
 namespace pagora {
 
-// The panel's list arrives with the panel service; until then there is
-// nothing to refill.
-void refillChapterList(ReaderState&) {}
+void refillChapterList(ReaderState& state) {
+    if (state.sidePanel) fillChapterList(*state.sidePanel);
+}
 
 }  // namespace pagora

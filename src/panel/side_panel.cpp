@@ -1,14 +1,128 @@
 #include "panel/side_panel.h"
 
+#include "bookmarks/bookmark_entry.h"
+#include "bookmarks/bookmark_file.h"
+
 namespace pagora {
+namespace {
 
-void initSidePanel(ReaderState&) {}
-
-void hideSidePanel(ReaderState& state) {
-    state.toolkit.window.setControlVisible(Control::PanelBox, false);
-    state.toolkit.window.setControlVisible(Control::ScrollBar, false);
+void showControls(PanelHost& host, bool visible) {
+    host.toolkit().window.setControlVisible(Control::PanelBox, visible);
+    host.toolkit().window.setControlVisible(Control::ScrollBar, visible);
 }
 
-void showSidePanel(ReaderState&) {}
+}  // namespace
+
+void bindSidePanel(PanelList& panel, std::shared_ptr<PanelHost> host) {
+    MainWindow& window = host->toolkit().window;
+    panel.setHost(std::move(host));
+    panel.bindControls(window.panelBox(), window.panelBar());
+}
+
+void showSidePanel(PanelList& panel) {
+    PanelHost* host = panel.host();
+    if (!host) return;
+    showControls(*host, true);
+    if (host->panelMode() == PanelMode::BookmarkHistory) {
+        // A missing or blank file leaves whatever the list held.
+        loadBookmarkFile(panel);
+    } else {
+        fillChapterList(panel);
+    }
+}
+
+void hideSidePanel(PanelList& panel) {
+    if (PanelHost* host = panel.host()) showControls(*host, false);
+}
+
+void showSidePanel(ReaderState& state) {
+    if (state.sidePanel) showSidePanel(*state.sidePanel);
+}
+
+void hideSidePanel(ReaderState& state) {
+    if (state.sidePanel) hideSidePanel(*state.sidePanel);
+}
+
+void fillBookmarkHistory(PanelList& panel) {
+    PanelHost* host = panel.host();
+    if (!host) return;
+    const std::vector<Text>& lines = host->bookmarkLines();
+    panel.clearItems();
+    RowPosition group;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const Text& line = lines[n];
+        if (!isDataLine(line)) {
+            group = panel.addItem({}, 1, nameLineCaption(line), int32_t(n));
+        } else {
+            // Before the first name line a data line is a group of its own
+            // and no parent of the data lines after it.
+            panel.addItem(group, 1, line.substr(std::string_view(kDataLineStart).size()),
+                          int32_t(n));
+        }
+    }
+    panel.drawTree();
+    flushBookmarkFile(host->toolkit().files, lines);
+}
+
+void fillChapterList(PanelList& panel) {
+    PanelHost* host = panel.host();
+    if (!host) return;
+    panel.clearItems();
+    for (const Text& title : host->chapterTitles()) panel.addItem({}, 1, title);
+    panel.drawFlat();
+}
+
+bool loadBookmarkFile(PanelList& panel) {
+    PanelHost* host = panel.host();
+    if (!host) return false;
+    std::optional<std::vector<Text>> lines = readBookmarkFile(host->toolkit().files);
+    if (!lines) return false;
+    host->bookmarkLines() = std::move(*lines);
+    fillBookmarkHistory(panel);
+    return true;
+}
+
+void onPanelMouseMove(PanelList& panel, int x, int y, int) {
+    panel.hoverAt(x, y);
+}
+
+void onPanelDoubleClick(PanelList& panel, int) {
+    PanelHost* host = panel.host();
+    if (!host) return;
+    if (host->panelMode() == PanelMode::BookmarkHistory) {
+        panel.openBookmarkRow();
+    } else {
+        panel.openChapterRow();
+    }
+}
+
+void onPanelRightPress(PanelList& panel, int) {
+    PanelHost* host = panel.host();
+    if (!host) return;
+    MainWindow& window = host->toolkit().window;
+    window.setAlwaysOnTop(false);  // the question must not hide behind the reader
+    panel.deleteSelectedBookmark();
+    fillBookmarkHistory(panel);
+    window.setAlwaysOnTop(true);
+}
+
+void onPanelScroll(PanelList& panel) {
+    panel.refresh();
+}
+
+int32_t pageOfChapter(const std::vector<std::shared_ptr<const WrapBox>>& wrapBoxes,
+                      int32_t linesPerPage, const Text& title) {
+    if (linesPerPage < 1) return 0;
+    int64_t before = 0;  // display lines in the boxes before this one
+    for (const auto& box : wrapBoxes) {
+        const int64_t position = box->find(title);
+        if (position != -1) {
+            const int64_t line = before + box->lineOfPosition(position);
+            return truncateToInt32(double(line / linesPerPage + 1));
+        }
+        before += box->lineCount();
+    }
+    return 0;
+}
 
 }  // namespace pagora

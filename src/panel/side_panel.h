@@ -1,16 +1,53 @@
 #pragma once
-// Showing and hiding the side panel that lies over the page.
+// The side panel over the left of the page: the bookmark history (a tree,
+// one group per book) or the chapters of the book (a flat list), drawn by the
+// PanelList on the box `动画框1` beside the bar `多功能条1`. Every operation
+// reaches the reader through the list's host; without one it does nothing.
+// UI thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "book/wrap_box.h"
+#include "panel/panel_list.h"
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// Binds the panel list to its box `动画框1`, the highlight `动画物体1` and the
-// scroll bar `多功能条1`. The list arrives with the panel service.
-void initSidePanel(ReaderState& state);
-// Hides the panel's list box `动画框1` and its scroll bar `多功能条1`.
-void hideSidePanel(ReaderState& state);
-// Shows the panel with the bookmark history or the chapters (panelMode).
-// The panel's list arrives with the panel service; until then nothing shows.
+// Binds the list to `host` and to the window's panel box and bar.
+void bindSidePanel(PanelList& panel, std::shared_ptr<PanelHost> host);
+
+// Shows the box and the bar and refills the list: the history (from the
+// bookmark file, when it holds lines) in the history mode, else the chapters.
+// The selection and the bar's position stay.
+void showSidePanel(PanelList& panel);
+// Hides the box and the bar; the list and its drawing stay.
+void hideSidePanel(PanelList& panel);
+// The same for the reader's panel; nothing before it exists.
 void showSidePanel(ReaderState& state);
+void hideSidePanel(ReaderState& state);
+
+// Rebuilds the tree from the bookmark lines (one group per name line, one row
+// per data line below it, every group open), draws it and writes the file.
+void fillBookmarkHistory(PanelList& panel);
+// Rebuilds the flat list from the chapter titles and draws it.
+void fillChapterList(PanelList& panel);
+// Reads Bookmark.lst into the bookmark lines and fills the history; false,
+// changing nothing, when the file is missing, unreadable, empty or blank.
+bool loadBookmarkFile(PanelList& panel);
+
+// The events of the box and the bar (box pixels; the object ids are not used:
+// the highlight is the only object).
+void onPanelMouseMove(PanelList& panel, int x, int y, int pressedObject);
+void onPanelDoubleClick(PanelList& panel, int objectId);
+// Asks to delete the selected bookmark, then rebuilds the history in any mode
+// and writes the file; always-on-top is off while the question is open.
+void onPanelRightPress(PanelList& panel, int objectId);
+void onPanelScroll(PanelList& panel);
+
+// The page on which `title` first occurs in the book: the page of the display
+// line that holds its first byte; 0 when it occurs nowhere (or is empty).
+int32_t pageOfChapter(const std::vector<std::shared_ptr<const WrapBox>>& wrapBoxes,
+                      int32_t linesPerPage, const Text& title);
 
 }  // namespace pagora

@@ -7,6 +7,7 @@ void initReaderState(ReaderState& state) {
 }
 
 void releaseReaderState(ReaderState& state) {
+    state.sidePanel.reset();
     state.book = BookModel();
     state.pendingLoads.clear();
     state.chapterTitles.clear();

@@ -17,6 +17,7 @@
 namespace pagora {
 
 class ChapterIndexer;
+class PanelList;
 
 // What the side panel lists.
 enum class PanelMode { Chapters, BookmarkHistory };
@@ -50,6 +51,9 @@ struct ReaderFields {
     // them and waits for their workers.
     std::shared_ptr<ChapterIndexer> chapterIndexer;
     std::vector<Text> bookmarkLines;
+    // The side panel's list (panel/panel_list.h), made and bound to its
+    // controls at start-up; none before.
+    std::shared_ptr<PanelList> sidePanel;
 
     // Look and behaviour.
     bool transparentLook = false;

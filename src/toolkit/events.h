@@ -22,6 +22,14 @@ class ReaderEvents {
     // The tray icon: 1 left click, 2 double click, 3 context request.
     virtual void onTrayEvent(int kind) = 0;
     virtual void onMainWindowWillBeDestroyed() = 0;
+    // The side panel's box `动画框1`: the mouse moved to (x, y), box pixels,
+    // with `pressedObject` the object under a held button or 0; an object was
+    // double-clicked or pressed with the right button.
+    virtual void onPanelMouseMove(int x, int y, int pressedObject) = 0;
+    virtual void onPanelDoubleClick(int objectId) = 0;
+    virtual void onPanelRightPress(int objectId) = 0;
+    // The panel's scroll bar `多功能条1` changed its position.
+    virtual void onPanelScroll() = 0;
 };
 
 }  // namespace pagora

@@ -1,5 +1,6 @@
 #pragma once
 #include "toolkit/color.h"
+#include "toolkit/list_surface.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -57,6 +58,10 @@ class MainWindow {
     virtual void setControlVisible(Control control, bool visible) = 0;
     virtual bool isControlVisible(Control control) const = 0;
     virtual void setControlGeometry(Control control, int x, int y, int width, int height) = 0;
+    // The side panel's box `动画框1` and scroll bar `多功能条1`; they live as
+    // long as the window object.
+    virtual ListSurface& panelBox() = 0;
+    virtual ScrollBar& panelBar() = 0;
 
     virtual void setMenuCaption(MenuItem item, const Text& caption) = 0;
     virtual Text menuCaption(MenuItem item) const = 0;

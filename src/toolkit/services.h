@@ -27,6 +27,8 @@ class EventLoop {
     virtual ~EventLoop() = default;
     // Lets pending events run once. UI thread only.
     virtual void processEvents() = 0;
+    // Waits `ms` milliseconds while pending events run. UI thread only.
+    virtual void waitLettingEventsRun(int ms) = 0;
     // Runs `task` on the UI thread soon. Any thread may call it.
     virtual void post(std::function<void()> task) = 0;
     // Ends the program at once with `code`.

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "book/page_table.h"
 #include "view/page_renderer.h"
 
 namespace pagora {
 
 double progressPercent(const ReaderState& state) {
-    if (state.pageCount <= 0) return 0.0;
-    const double ratio = double(state.currentPage) / double(state.pageCount);
-    return std::round(ratio * 1e6) / 1e6 * 100.0;
+    return progressPercent(state.currentPage, state.pageCount);
 }
 
 Text progressPrompt(const ReaderState& state) {

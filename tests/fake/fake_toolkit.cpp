@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,62 @@ const DrawCall* FakeCanvas::find(const Text& text) const {
     for (const auto& d : draws_)
         if (d.text == text) return &d;
     return nullptr;
+}
+
+void FakeListSurface::clear() {
+    draws_.clear();
+    ++clears_;
+}
+
+void FakeListSurface::drawText(int x, int y, const Text& text) {
+    draws_.push_back({x, y, text, color_, angle_});
+}
+
+int FakeListSurface::textWidth(const Text& text) const {
+    int width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (isLeadByte(uint8_t(text[i])) && i + 1 < text.size()) {
+            width += 16;
+            ++i;
+        } else {
+            width += 8;
+        }
+    }
+    return width;
+}
+
+int FakeListSurface::createObject(const Picture& picture, int transparencyPercent, int x, int y,
+                                  bool visible) {
+    objects.push_back({picture, transparencyPercent, x, y, visible});
+    return int(objects.size());
+}
+
+void FakeListSurface::moveObject(int id, int x, int y) {
+    if (id < 1 || id > int(objects.size())) return;
+    objects[id - 1].x = x;
+    objects[id - 1].y = y;
+}
+
+void FakeListSurface::setObjectVisible(int id, bool visible) {
+    if (id >= 1 && id <= int(objects.size())) objects[id - 1].visible = visible;
+}
+
+bool FakeScrollBar::setMaximum(int maximum) {
+    if (maximum <= minimum()) return false;
+    maximum_ = maximum;
+    if (position_ > maximum_) changeTo(maximum_);
+    return true;
+}
+
+void FakeScrollBar::setPosition(int position) {
+    changeTo(std::clamp(position, minimum(), maximum_));
+}
+
+void FakeScrollBar::changeTo(int position) {
+    if (position == position_) return;
+    position_ = position;
+    ++positionEvents;
+    if (onPositionChanged) onPositionChanged();
 }
 
 void FakeWindow::setAlwaysOnTop(bool onTop) {
@@ -112,6 +169,11 @@ void FakeEventLoop::processEvents() {
         ready.swap(tasks_);
     }
     for (auto& task : ready) task();
+}
+
+void FakeEventLoop::waitLettingEventsRun(int ms) {
+    waits.push_back(ms);
+    processEvents();
 }
 
 void FakeEventLoop::post(std::function<void()> task) {

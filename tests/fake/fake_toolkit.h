@@ -54,6 +54,70 @@ class FakeCanvas : public Canvas {
     int clears_ = 0;
 };
 
+struct ListDraw {
+    int x = 0;
+    int y = 0;
+    Text text;
+    Color color = 0;
+    int angle = 0;  // tenths of a degree
+};
+
+// The panel box: records what is written since the last clear, and its objects.
+class FakeListSurface : public ListSurface {
+  public:
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void clear() override;
+    void drawText(int x, int y, const Text& text) override;
+    // 8 px per ASCII byte, 16 px per two-byte character (as FakeMeasurer).
+    int textWidth(const Text& text) const override;
+    void setTextColor(Color color) override { color_ = color; }
+    Color textColor() const override { return color_; }
+    void setFontAngle(int tenths) override { angle_ = tenths; }
+    int fontAngle() const override { return angle_; }
+    int createObject(const Picture& picture, int transparencyPercent, int x, int y,
+                     bool visible) override;
+    void moveObject(int id, int x, int y) override;
+    void setObjectVisible(int id, bool visible) override;
+
+    struct Object {
+        Picture picture;
+        int transparency = 0;
+        int x = 0, y = 0;
+        bool visible = false;
+    };
+    void resize(int w, int h) { width_ = w, height_ = h; }
+    const std::vector<ListDraw>& draws() const { return draws_; }
+    int clearCount() const { return clears_; }
+    std::vector<Object> objects;  // id k is objects[k - 1]
+
+  private:
+    int width_ = 200, height_ = 450;
+    Color color_ = 0;
+    int angle_ = 0;
+    std::vector<ListDraw> draws_;
+    int clears_ = 0;
+};
+
+class FakeScrollBar : public ScrollBar {
+  public:
+    int minimum() const override { return 0; }
+    int maximum() const override { return maximum_; }
+    bool setMaximum(int maximum) override;
+    int position() const override { return position_; }
+    void setPosition(int position) override;
+    void redraw() override { ++redraws; }
+
+    int redraws = 0;
+    int positionEvents = 0;  // position-changed events raised
+    std::function<void()> onPositionChanged;
+
+  private:
+    void changeTo(int position);
+    int maximum_ = 100;
+    int position_ = 0;
+};
+
 class FakeWindow : public MainWindow {
   public:
     explicit FakeWindow(FakeCanvas& canvas) : canvas_(canvas) {}
@@ -74,6 +138,8 @@ class FakeWindow : public MainWindow {
     void setControlVisible(Control c, bool visible) override { controlVisible_[c] = visible; }
     bool isControlVisible(Control c) const override;
     void setControlGeometry(Control c, int x, int y, int w, int h) override;
+    ListSurface& panelBox() override { return box; }
+    ScrollBar& panelBar() override { return bar; }
     void setMenuCaption(MenuItem item, const Text& caption) override { captions_[item] = caption; }
     Text menuCaption(MenuItem item) const override;
     Point cursorPosition() const override { return cursor; }
@@ -84,6 +150,8 @@ class FakeWindow : public MainWindow {
         int x, y, w, h;
     };
     std::map<Control, Geometry> geometry;
+    FakeListSurface box;
+    FakeScrollBar bar;
     std::vector<bool> onTopHistory;  // every always-on-top change, in order
     Color layerKey = 0;
     int layerAlpha = -1;
@@ -148,12 +216,15 @@ class FakeTimers : public Timers {
 class FakeEventLoop : public EventLoop {
   public:
     void processEvents() override;
+    // Records the wait and lets pending events run once.
+    void waitLettingEventsRun(int ms) override;
     void post(std::function<void()> task) override;
     void exit(int code) override { exitCode = code; }
     // Runs posted tasks until none is left (waiting for worker threads).
     void drain();
 
     int processed = 0;
+    std::vector<int> waits;  // every wait, in milliseconds
     std::optional<int> exitCode;
     std::function<void()> onProcess;  // an event that arrives while events run
 

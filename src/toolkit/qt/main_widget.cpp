@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
-#include <QFrame>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -70,9 +69,10 @@ MainWidget::MainWidget(QtCanvas& canvas)
     canvas_.resize(kFormRect.width, kFormRect.height);
     canvasWidget_->setGeometry(toQRect(controlRect(Control::Canvas)));
     QWidget* page = canvasWidget_;
-    panelBox_ = makeControl<QFrame>(page, Control::PanelBox, false);
+    panelBox_ = makeControl<PanelBoxWidget>(page, Control::PanelBox, false);
     panelObject_ = makeControl<QLabel>(page, Control::PanelObject, false);
     scrollBar_ = makeControl<QScrollBar>(page, Control::ScrollBar, false, Qt::Vertical);
+    setUpPanelBar(scrollBar_, [this] { return events_; });
     hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, true);
     editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, false);
     canvas_.setOnChanged([this](const QRect& rect) {
@@ -84,6 +84,7 @@ MainWidget::MainWidget(QtCanvas& canvas)
 void MainWidget::setEvents(ReaderEvents* events) {
     events_ = events;
     canvasWidget_->setEvents(events);
+    panelBox_->setEvents(events);
 }
 
 QWidget* MainWidget::control(Control control) const {
@@ -127,8 +128,8 @@ void MainWidget::scheduleShapeRefresh() {
 
 QRegion MainWidget::visibleChildren() const {
     QRegion region;
-    for (QWidget* child :
-         {panelBox_, panelObject_, static_cast<QWidget*>(scrollBar_), hotkeyLabel_, editCopy_}) {
+    for (QWidget* child : {static_cast<QWidget*>(panelBox_), panelObject_,
+                           static_cast<QWidget*>(scrollBar_), hotkeyLabel_, editCopy_}) {
         if (child->isVisibleTo(this)) {
             region += child->geometry().translated(canvasWidget_->pos());
         }

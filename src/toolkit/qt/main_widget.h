@@ -5,6 +5,7 @@
 
 #include "toolkit/events.h"
 #include "toolkit/qt/context_menu.h"
+#include "toolkit/qt/panel_controls.h"
 #include "toolkit/qt/qt_canvas.h"
 
 class QScrollBar;
@@ -36,6 +37,8 @@ class MainWidget : public QWidget {
     void setEvents(ReaderEvents* events);
 
     QWidget* control(Control control) const;
+    PanelBoxWidget* panelBox() const { return panelBox_; }
+    QScrollBar* panelBar() const { return scrollBar_; }
     ContextMenu& contextMenu() { return contextMenu_; }
 
     // The colour key and opacity; see MainWindow::setLayering.
@@ -65,7 +68,7 @@ class MainWidget : public QWidget {
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
     CanvasWidget* canvasWidget_;
-    QWidget* panelBox_;
+    PanelBoxWidget* panelBox_;
     QWidget* panelObject_;
     QScrollBar* scrollBar_;
     QWidget* hotkeyLabel_;

@@ -10,6 +10,13 @@
 
 namespace pagora::qt {
 
+void QtMainWindow::attach(MainWidget* widget) {
+    widget_ = widget;
+    title_.reset();
+    panelBox_.attach(widget ? widget->panelBox() : nullptr);
+    panelBar_.attach(widget ? widget->panelBar() : nullptr);
+}
+
 int QtMainWindow::width() const {
     return widget_ ? widget_->width() : 0;
 }

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "toolkit/main_window.h"
+#include "toolkit/qt/panel_controls.h"
 
 namespace pagora::qt {
 
@@ -11,10 +12,7 @@ class MainWidget;
 // (and after it is gone) every call does nothing and reads give 0 or empty.
 class QtMainWindow : public MainWindow {
   public:
-    void attach(MainWidget* widget) {
-        widget_ = widget;
-        title_.reset();
-    }
+    void attach(MainWidget* widget);
 
     int width() const override;
     int height() const override;
@@ -33,6 +31,8 @@ class QtMainWindow : public MainWindow {
     void setControlVisible(Control control, bool visible) override;
     bool isControlVisible(Control control) const override;
     void setControlGeometry(Control control, int x, int y, int width, int height) override;
+    ListSurface& panelBox() override { return panelBox_; }
+    ScrollBar& panelBar() override { return panelBar_; }
     void setMenuCaption(MenuItem item, const Text& caption) override;
     Text menuCaption(MenuItem item) const override;
     Point cursorPosition() const override;
@@ -44,6 +44,8 @@ class QtMainWindow : public MainWindow {
     // The title as set: Qt's copy cannot give back a file name's bytes that
     // are not UTF-8.
     std::optional<Text> title_;
+    QtPanelBox panelBox_;
+    QtPanelBar panelBar_;
 };
 
 }  // namespace pagora::qt

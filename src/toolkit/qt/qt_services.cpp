@@ -1,6 +1,9 @@
 #include "toolkit/qt/qt_services.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -33,6 +36,12 @@ int QtTimers::period(TimerId timer) const {
 
 void QtEventLoop::processEvents() {
     QCoreApplication::processEvents();
+}
+
+void QtEventLoop::waitLettingEventsRun(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void QtEventLoop::post(std::function<void()> task) {

@@ -24,6 +24,7 @@ class QtTimers : public Timers {
 class QtEventLoop : public EventLoop {
   public:
     void processEvents() override;
+    void waitLettingEventsRun(int ms) override;
     void post(std::function<void()> task) override;
     void exit(int code) override;
     // The code given to exit, once it has been called.

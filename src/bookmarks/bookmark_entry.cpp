@@ -1,0 +1,60 @@
+#include "bookmarks/bookmark_entry.h"
+
+#include <string>
+
+#include "book/page_table.h"
+
+namespace pagora {
+
+Text bookmarkTimeText(const LocalTime& time) {
+    return std::to_string(time.month) + "-" + std::to_string(time.day) + " " +
+           std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" +
+           std::to_string(time.second);
+}
+
+Text bookmarkNameLine(const Text& path) {
+    return bookNameOf(path) + kBookmarkSeparator + path;
+}
+
+Text bookmarkDataLine(double progressPercent, bool automatic, const LocalTime& time) {
+    return kDataLineStart + realToText(progressPercent) + "%" + kBookmarkSeparator +
+           (automatic ? kBookmarkKindAutomatic : kBookmarkKindManual) + bookmarkTimeText(time);
+}
+
+bool isDataLine(std::string_view line) {
+    return line.starts_with(kDataLineStart);
+}
+
+Text nameLineCaption(std::string_view line) {
+    const int64_t p = findText(line, kBookmarkSeparator);
+    if (p < 2) return {};
+    return Text(line.substr(0, size_t(p - 1)));
+}
+
+Text nameLinePath(std::string_view line) {
+    const int64_t p = findLastText(line, kBookmarkSeparator);
+    if (p < 1) return {};
+    return Text(line.substr(size_t(p - 1) + std::string_view(kBookmarkSeparator).size()));
+}
+
+double dataLineProgress(std::string_view dataCaption) {
+    return leadingReal(dataCaption);
+}
+
+void putBookmarkEntry(std::vector<Text>& lines, const Text& nameLine, const Text& dataLine) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != nameLine) continue;
+        if (i + 1 < lines.size() && isDataLine(lines[i + 1])) {
+            lines[i + 1] = dataLine;
+        } else {
+            // A name line without its data line (a hand-edited file): the
+            // line below belongs to someone else and stays.
+            lines.insert(lines.begin() + std::ptrdiff_t(i + 1), dataLine);
+        }
+        return;
+    }
+    lines.push_back(nameLine);
+    lines.push_back(dataLine);
+}
+
+}  // namespace pagora

@@ -1,0 +1,113 @@
+// The panel's three actions on the selected row: open a bookmark (or fold its
+// group), jump to a chapter, delete a bookmark.
+#include <cmath>
+
+#include "bookmarks/bookmark_entry.h"
+#include "panel/panel_list.h"
+#include "panel/side_panel.h"
+
+namespace pagora {
+namespace {
+
+// The wait after a bookmark's book is loaded, while events run, before its
+// page is shown.
+constexpr int kBookmarkSettleMs = 1000;
+
+void toggle(int32_t& expanded) {
+    expanded = (expanded & 1) ^ 1;
+}
+
+// The page `progress` percent into a book of `pageCount` pages, rounded to
+// the nearest page and kept within 1 .. pageCount (1 for an empty book).
+int32_t pageAtProgress(double progress, int32_t pageCount) {
+    const double page = std::round(progress / 100.0 * double(pageCount));
+    if (!(page >= 1)) return 1;  // NaN too
+    if (page >= double(pageCount)) return std::max(pageCount, 1);
+    return int32_t(page);
+}
+
+// The name line a history group was made from, when the bookmark lines still
+// hold it where they did.
+const Text* groupNameLine(const std::vector<Text>& lines, const PanelItem& group) {
+    if (group.line < 0 || size_t(group.line) >= lines.size()) return nullptr;
+    const Text& line = lines[size_t(group.line)];
+    if (isDataLine(line) || nameLineCaption(line) != group.caption) return nullptr;
+    return &line;
+}
+
+// The data line a bookmark row was made from, likewise.
+bool holdsDataLine(const std::vector<Text>& lines, const PanelItem& row) {
+    return row.line >= 0 && size_t(row.line) < lines.size() &&
+           lines[size_t(row.line)] == kDataLineStart + row.caption;
+}
+
+}  // namespace
+
+void PanelList::openBookmarkRow() {
+    const RowPosition at = selection_;
+    PanelItem* item = mutableItemAt(at);
+    PanelItem* child = at.child != 0 ? mutableChildAt(at) : nullptr;
+    // A selection left over from an earlier list names nothing here.
+    if (!item || (at.child != 0 && !child)) return;
+    if (at.grandchild != 0 && (!child || at.grandchild > int32_t(child->leaves.size()))) return;
+    if (!child) {
+        toggle(item->expanded);
+    } else if (at.grandchild < 1 && !child->leaves.empty()) {
+        toggle(child->expanded);
+    }
+    updateScrollRange();
+    drawTree();
+    if (!child || !host_) return;
+
+    // A bookmark row: open its book at its progress. The book is the one of
+    // the row's own group, not the first whose name matches.
+    hideSidePanel(*this);
+    const Text* nameLine = groupNameLine(host_->bookmarkLines(), *item);
+    if (!nameLine) return;
+    const Text path = nameLinePath(*nameLine);
+    const double progress = dataLineProgress(child->caption);
+    host_->loadBookUnlessShown(path);
+    host_->toolkit().events.waitLettingEventsRun(kBookmarkSettleMs);
+    host_->drawPage(pageAtProgress(progress, host_->pageCount()));
+    host_->buildChapterIndex();
+    host_->installMouseHook();
+}
+
+void PanelList::openChapterRow() {
+    const RowPosition at = selection_;
+    const PanelItem* item = itemAt(at);
+    if (!item || !host_) return;
+    if (at.child != 0 && !childAt(at)) return;
+    hideSidePanel(*this);
+    const Text title = item->caption;
+    host_->recordAutomaticBookmark();  // the place left is kept before the jump
+    host_->drawPage(pageOfChapter(host_->wrapBoxes(), host_->linesPerPage(), title));
+    host_->installMouseHook();
+}
+
+void PanelList::deleteSelectedBookmark() {
+    const RowPosition at = selection_;
+    if (at.child == 0 || !host_) return;  // a book row, or no row yet
+    const PanelItem* item = itemAt(at);
+    const PanelItem* child = childAt(at);
+    if (!item || !child) return;
+    // Copies: events run while the question is open and may refill the list.
+    const PanelItem group{item->caption, item->expanded, item->line, {}, {}};
+    const PanelItem row{child->caption, child->expanded, child->line, {}, {}};
+    const bool onlyRowOfGroup = item->children.size() == 1;
+    if (!holdsDataLine(host_->bookmarkLines(), row)) return;
+    const MessageAnswer answer = host_->toolkit().dialogs.messageBox(
+        "是否删除书签？", "删除", MessageIcon::None, MessageButtons::OkCancel);
+    if (answer != MessageAnswer::Ok) return;
+    // The row's own data line goes, and its book's name line (always above
+    // it) with it when no other bookmark of the book stays. The lines are
+    // checked again: they may have changed while the question was open.
+    std::vector<Text>& lines = host_->bookmarkLines();
+    if (!holdsDataLine(lines, row)) return;
+    const bool dropName = onlyRowOfGroup && groupNameLine(lines, group) && group.line < row.line;
+    lines.erase(lines.begin() + row.line);
+    if (dropName) lines.erase(lines.begin() + group.line);
+    updateScrollRange();
+}
+
+}  // namespace pagora
