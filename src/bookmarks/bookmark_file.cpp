@@ -69,8 +69,13 @@ bool flushBookmarkFile(Files& files, const std::vector<Text>& lines) {
     const Text path = bookmarkFilePath(files);
     // A file that is there but could not be read holds entries this history
     // never saw: it is not replaced by what the reader knows.
-    if (files.exists(path) && !files.openForReading(path)) return false;
-    return files.replaceAll(path, bookmarkFileBytes(lines));
+    const bool exists = files.exists(path);
+    if (exists && !files.openForReading(path)) return false;
+    std::string bytes = bookmarkFileBytes(lines);
+    // The file already says this (every opening of the history writes it back
+    // unchanged): a read is far cheaper than a write that reaches the disk.
+    if (exists && files.readAll(path) == bytes) return true;
+    return files.replaceAll(path, bytes);
 }
 
 }  // namespace pagora

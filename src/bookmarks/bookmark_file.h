@@ -31,7 +31,8 @@ std::optional<std::vector<Text>> readBookmarkFile(const Files& files);
 
 // Replaces the bookmark file with `lines` atomically (a temporary file, then
 // a rename); false when it could not be written, the old file untouched. A
-// file that exists but cannot be read is never replaced.
+// file that exists but cannot be read is never replaced; one that holds these
+// bytes already is left as it is.
 bool flushBookmarkFile(Files& files, const std::vector<Text>& lines);
 
 }  // namespace pagora

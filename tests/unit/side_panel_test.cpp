@@ -1,0 +1,380 @@
+#include "panel/side_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/panel_host.h"
+#include "app/reader_app.h"
+#include "app/shutdown.h"
+#include "app/startup.h"
+#include "book/page_table.h"
+#include "bookmarks/bookmark_file.h"
+#include "fake/fake_toolkit.h"
+#include "view/mouse_navigation.h"
+#include "view/open_book.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+namespace {
+
+using fake::FakeToolkit;
+using Lines = std::vector<Text>;
+
+constexpr char kDeleteQuestion[] = "是否删除书签？";
+
+// A started reader (20 lines per page) whose Bookmark.lst is written by the test.
+class Panel : public ::testing::Test {
+  protected:
+    void SetUp() override { fake.writeFile("Pagora.ini", "[字体]\r\n"); }
+    void start() { onMainWindowCreated(state); }
+    void start(const std::string& bookmarkFile) {
+        fake.writeFile("Bookmark.lst", bookmarkFile);
+        start();
+    }
+
+    // A book of `pages` pages of short lines; `heading` replaces line `headingLine`.
+    Text writeBook(const std::string& name, int pages, int headingLine = 0,
+                   const std::string& heading = "") {
+        std::string text;
+        for (int i = 1; i <= pages * 20; ++i)
+            text += (i == headingLine ? heading : "line " + std::to_string(i)) + "\r\n";
+        fake.writeFile(name, text);
+        return fake.path(name);
+    }
+    void open(const Text& path) {
+        openBook(state, path);
+        fake.events.drain();
+        ASSERT_GT(state.pageCount, 0);
+    }
+
+    // The mouse over the shown row `row` (1-based), then a double click or a
+    // right press on the highlight.
+    void hover(int row) { onPanelMouseMove(state.sidePanel, 30, (row - 1) * 16 + 8, 0); }
+    void doubleClick(int row) {
+        hover(row);
+        app.onPanelDoubleClick(state.sidePanel.highlightId());
+    }
+    void rightPress(int row, MessageAnswer answer) {
+        hover(row);
+        fake.dialogs.messageAnswers.push_back(answer);
+        app.onPanelRightPress(state.sidePanel.highlightId());
+    }
+    bool panelShown() const { return fake.window.isControlVisible(Control::PanelBox); }
+    std::vector<Text> drawnTexts() const {
+        std::vector<Text> texts;
+        for (const auto& d : fake.window.box.draws())
+            if (d.text != ">") texts.push_back(d.text);
+        return texts;
+    }
+    Lines fileLines() const {
+        return bookmarkLinesOf(fake.readFile("Bookmark.lst")).value_or(Lines{});
+    }
+
+    FakeToolkit fake;
+    ReaderState state{fake.toolkit()};
+    ReaderApp app{state, std::nullopt};
+};
+
+TEST_F(Panel, StartUpFillsTheHistoryHiddenAndWritesTheFileBack) {
+    start("...7%|:|A 1-1 0:0:0\r\n旅途|:|/书/旅途.txt\r\n...42.8571%|:|A 3-7 9:5:2");
+    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(fake.window.isControlVisible(Control::ScrollBar));
+    const auto& items = state.sidePanel.items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].caption, "7%|:|A 1-1 0:0:0") << "a data line before any name line";
+    EXPECT_EQ(items[1].caption, "旅途");
+    ASSERT_EQ(items[1].children.size(), 1u);
+    EXPECT_EQ(items[1].children[0].caption, "42.8571%|:|A 3-7 9:5:2");
+    EXPECT_EQ(drawnTexts(), (Lines{"7%|:|A 1-1 0:0:0", "旅途", "42.8571%|:|A 3-7 9:5:2"}));
+    EXPECT_EQ(fake.readFile("Bookmark.lst"),
+              "...7%|:|A 1-1 0:0:0\r\n旅途|:|/书/旅途.txt\r\n...42.8571%|:|A 3-7 9:5:2\r\n");
+}
+
+TEST_F(Panel, BadBookmarkFilesNeverCrashNorLoseLines) {
+    std::mt19937 random(11);
+    std::string binary(50 << 20, '\0');
+    for (char& c : binary) c = char(random());
+    std::string many;
+    for (int i = 0; i < 10000; ++i)
+        many += "b" + std::to_string(i) + "|:|/gone/b" + std::to_string(i) +
+                ".txt\r\n...3%|:|A 1-1 0:0:0\r\n";
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool kept;  // false: the file holds no lines (and is written empty)
+    } cases[] = {
+        {"empty", "", false},
+        {"blank only", "   \xA1\xA1", false},
+        {"binary, 50 MB", binary, true},
+        {"10,000 entries of vanished books", many, true},
+        {"data lines without name lines", "...1%|:|A\r\n...2%|:|M\r\n", true},
+        {"name lines without separator", "just a name\r\n...5%|:|A 1-1 0:0:0\r\n", true},
+        {"LF only", "x|:|/x.txt\n...5%|:|A 1-1 0:0:0\n", true},
+        {"CR only", "x|:|/x.txt\r...5%|:|A 1-1 0:0:0\r", true},
+    };
+    for (const auto& c : cases) {
+        FakeToolkit tk;
+        tk.writeFile("Pagora.ini", "[字体]\r\n");
+        tk.writeFile("Bookmark.lst", c.bytes);
+        ReaderState reader(tk.toolkit());
+        ReaderApp events(reader, std::nullopt);
+        onMainWindowCreated(reader);
+        onCanvasLeftPress(reader, 5, 5);  // the history
+        for (int y : {8, 24, 40}) {
+            onPanelMouseMove(reader.sidePanel, 30, y, 0);
+            events.onPanelDoubleClick(1);  // opens a vanished book at most
+            onCanvasLeftPress(reader, 5, 5);
+        }
+        tk.window.bar.setPosition(5);
+        events.onPanelScroll();
+        tk.dialogs.messageAnswers.push_back(MessageAnswer::Cancel);
+        events.onPanelRightPress(1);
+        shutDown(reader);  // no book: nothing recorded
+        const std::string expected = c.kept ? bookmarkFileBytes(*bookmarkLinesOf(c.bytes)) : "";
+        EXPECT_TRUE(tk.readFile("Bookmark.lst") == expected) << c.label;
+    }
+}
+
+TEST_F(Panel, UnwritableFileOrDirectoryKeepsTheHistoryInMemory) {
+    const Text book = writeBook("book.txt", 3);
+    std::filesystem::create_directory(fake.root / "Bookmark.lst");  // not a file
+    start();
+    open(book);
+    fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);
+    app.onMenuItem(MenuItem::AddBookmark);
+    ASSERT_EQ(state.bookmarkLines.size(), 2u);
+    EXPECT_EQ(state.sidePanel.items().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(fake.root / "Bookmark.lst"));
+
+    // A run directory that does not exist.
+    PosixFiles nowhere((fake.root / "missing" / "dir").string());
+    Toolkit tk = fake.toolkit();
+    Toolkit elsewhere{tk.window, tk.canvas, tk.dialogs, tk.timers,
+                      tk.events, tk.clock,  nowhere,    tk.measurer};
+    ReaderState other(elsewhere);
+    other.currentBookPath = book;
+    other.pageCount = 3;
+    other.currentPage = 2;
+    EXPECT_TRUE(recordBookmark(other, true));
+    EXPECT_FALSE(flushBookmarkFile(nowhere, other.bookmarkLines));
+    shutDown(other);
+    EXPECT_EQ(other.bookmarkLines.size(), 2u);
+}
+
+TEST_F(Panel, RecordBookmarkReplacesInPlaceOrAppends) {
+    start("a|:|/a.txt\r\n...1%|:|M 1-1 0:0:0\r\n");
+    EXPECT_FALSE(recordBookmark(state, true)) << "no book yet";
+    const Text book = writeBook("book.txt", 3);
+    open(book);
+    fake.clock.time = {2027, 1, 1, 0, 0, 5};
+    ASSERT_TRUE(recordBookmark(state, false));
+    const Text name = "book|:|" + book;
+    EXPECT_EQ(state.bookmarkLines,
+              (Lines{"a|:|/a.txt", "...1%|:|M 1-1 0:0:0", name, "...33.3333%|:|M 1-1 0:0:5"}));
+    ASSERT_TRUE(drawPage(state, 3));
+    ASSERT_TRUE(recordBookmark(state, true));
+    EXPECT_EQ(state.bookmarkLines,
+              (Lines{"a|:|/a.txt", "...1%|:|M 1-1 0:0:0", name, "...100%|:|A 1-1 0:0:5"}));
+    std::filesystem::remove(fake.root / "book.txt");
+    EXPECT_FALSE(recordBookmark(state, true)) << "the book's file is gone";
+}
+
+TEST_F(Panel, ABookmarkReopensItsPage) {
+    struct Case {
+        int pages;
+        const char* progress;
+        int page;
+    } cases[] = {
+        {7, "42.8571", 3},  // page 3 of 7
+        {1000, "53.7", 537}, {7, "100", 7}, {1000, "0.1", 1}, {7, "250", 7}, {7, "-4", 1},
+    };
+    const Text seven = writeBook("seven.txt", 7);
+    const Text thousand = writeBook("thousand.txt", 1000);
+    start();
+    for (const auto& c : cases) {
+        const Text& book = c.pages == 7 ? seven : thousand;
+        const std::string label = std::to_string(c.pages) + " pages at " + c.progress + "%";
+        fake.writeFile("Bookmark.lst", bookNameOf(book) + "|:|" + book + "\r\n..." + c.progress +
+                                           "%|:|A 1-1 0:0:0\r\n");
+        showBookmarkHistory(state);
+        ASSERT_TRUE(panelShown());
+        const size_t waits = fake.events.waits.size();
+        doubleClick(2);
+        EXPECT_EQ(state.currentBookPath, book) << label;
+        EXPECT_EQ(state.currentPage, c.page) << label;
+        EXPECT_FALSE(panelShown()) << label;
+        ASSERT_EQ(fake.events.waits.size(), waits + 1) << label;
+        EXPECT_EQ(fake.events.waits.back(), 1000);
+        fake.events.drain();
+    }
+    // The book already shown is not loaded again; the panel stays in its mode.
+    fake.writeFile("Bookmark.lst", "thousand|:|" + thousand + "\r\n...10%|:|A 1-1 0:0:0\r\n");
+    open(thousand);
+    ASSERT_TRUE(drawPage(state, 9));
+    showBookmarkHistory(state);
+    const Text title = fake.window.title();
+    fake.window.setTitle("untouched");
+    doubleClick(2);
+    EXPECT_EQ(state.currentPage, 100);
+    EXPECT_EQ(fake.window.title(), "untouched") << "no load";
+    EXPECT_EQ(state.panelMode, 1);
+}
+
+TEST_F(Panel, TwoBooksOfOneNameOpenTheirOwnFiles) {
+    std::filesystem::create_directories(fake.root / "a");
+    std::filesystem::create_directories(fake.root / "b");
+    const Text first = writeBook("a/x.txt", 2);
+    const Text second = writeBook("b/x.txt", 5);
+    start("x|:|" + first + "\r\n...50%|:|A 1-1 0:0:0\r\nx|:|" + second +
+          "\r\n...60%|:|A 1-1 0:0:0\r\n");
+    showBookmarkHistory(state);
+    doubleClick(4);
+    EXPECT_EQ(state.currentBookPath, second);
+    EXPECT_EQ(state.currentPage, 3);
+    EXPECT_EQ(state.panelMode, 0) << "a load lists the new book's chapters next";
+}
+
+TEST_F(Panel, DoubleClickOnABookRowFoldsItsGroup) {
+    start("a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\nb|:|/b.txt\r\n...2%|:|A 1-1 0:0:0\r\n");
+    showBookmarkHistory(state);
+    EXPECT_EQ(state.sidePanel.rows().size(), 4u);
+    doubleClick(1);
+    EXPECT_EQ(state.sidePanel.rows().size(), 3u);
+    EXPECT_EQ(fake.window.bar.maximum(), 3);
+    EXPECT_EQ(drawnTexts(), (Lines{"a", "b", "2%|:|A 1-1 0:0:0"}));
+    EXPECT_TRUE(panelShown()) << "a book row leaves the panel open";
+    EXPECT_TRUE(fake.events.waits.empty());
+    doubleClick(1);
+    EXPECT_EQ(state.sidePanel.rows().size(), 4u);
+}
+
+TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
+    const Text book = writeBook("book.txt", 7, 81, "第五章 归途");  // line 1 of page 5
+    start();
+    open(book);
+    ASSERT_EQ(state.chapterTitles.size(), 1u);
+    onCanvasLeftPress(state, 300, 100);  // a page turned: the chapters next
+    ASSERT_EQ(state.panelMode, 0);
+    onCanvasLeftPress(state, 5, 5);
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(drawnTexts(), state.chapterTitles);
+    doubleClick(1);
+    EXPECT_EQ(state.currentPage, 5);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...28.5714%|:|A 12-12 9:30:5"}))
+        << "the place left (page 2 of 7) is kept before the jump";
+
+    const std::vector<std::shared_ptr<const WrapBox>> boxes = state.wrapBoxes;
+    EXPECT_EQ(pageOfChapter(boxes, 20, "line 1\r"), 1);
+    EXPECT_EQ(pageOfChapter(boxes, 20, "line 80\r"), 4);
+    EXPECT_EQ(pageOfChapter(boxes, 20, "not there"), 0);
+    EXPECT_EQ(pageOfChapter(boxes, 20, ""), 0);
+    EXPECT_EQ(pageOfChapter(boxes, 0, "line 1"), 0);
+}
+
+TEST_F(Panel, DeleteRemovesExactlyTheSelectedEntry) {
+    const std::string file =
+        "a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\n"
+        "b|:|/b.txt\r\n...2%|:|A 1-1 0:0:0\r\n"
+        "c|:|/c.txt\r\n...3%|:|A 1-1 0:0:0\r\n...4%|:|M 1-1 0:0:0\r\n";
+    start(file);
+    showBookmarkHistory(state);
+    rightPress(4, MessageAnswer::Cancel);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, kDeleteQuestion);
+    EXPECT_EQ(fake.dialogs.messages[0].title, "删除");
+    EXPECT_EQ(fake.readFile("Bookmark.lst"), file) << "Cancel changes nothing";
+
+    rightPress(4, MessageAnswer::Ok);  // b's bookmark
+    EXPECT_EQ(fileLines(), (Lines{"a|:|/a.txt", "...1%|:|A 1-1 0:0:0", "c|:|/c.txt",
+                                  "...3%|:|A 1-1 0:0:0", "...4%|:|M 1-1 0:0:0"}));
+    rightPress(5, MessageAnswer::Ok);  // c's second bookmark: c keeps its first
+    EXPECT_EQ(fileLines(),
+              (Lines{"a|:|/a.txt", "...1%|:|A 1-1 0:0:0", "c|:|/c.txt", "...3%|:|A 1-1 0:0:0"}));
+    rightPress(2, MessageAnswer::Ok);  // a's only bookmark
+    EXPECT_EQ(fileLines(), (Lines{"c|:|/c.txt", "...3%|:|A 1-1 0:0:0"}));
+    const size_t asked = fake.dialogs.messages.size();
+    rightPress(1, MessageAnswer::Ok);  // a book row: nothing asked
+    EXPECT_EQ(fake.dialogs.messages.size(), asked);
+    EXPECT_EQ(fake.window.onTopHistory.back(), true);
+    EXPECT_EQ(state.sidePanel.items().size(), 1u);
+}
+
+TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
+    const Text book = writeBook("book.txt", 3);
+    start("a|:|" + book + "\r\n...1%|:|A 1-1 0:0:0\r\nb|:|" + book + "\r\n...2%|:|A 1-1 0:0:0\r\n");
+    showBookmarkHistory(state);
+    hover(4);
+    ASSERT_EQ(state.sidePanel.selection(), (RowPosition{2, 1, 0}));
+    // The list is refilled with fewer entries under the resting highlight.
+    state.bookmarkLines.resize(2);
+    fillBookmarkHistory(state.sidePanel);
+    app.onPanelDoubleClick(1);
+    EXPECT_TRUE(state.currentBookPath.empty());
+    EXPECT_TRUE(fake.events.waits.empty());
+    EXPECT_TRUE(panelShown());
+    fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);
+    app.onPanelRightPress(1);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_EQ(state.bookmarkLines.size(), 2u);
+
+    open(book);  // now the chapters, one entry
+    state.sidePanel.openChapterRow();
+    EXPECT_EQ(state.bookmarkLines.size(), 2u) << "nothing recorded";
+}
+
+TEST_F(Panel, RightPressOverChaptersListsTheHistory) {
+    const Text book = writeBook("book.txt", 3, 1, "第一章 起");
+    start("a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\n");
+    open(book);
+    onCanvasLeftPress(state, 5, 5);  // panelMode 0 after the load: chapters
+    ASSERT_EQ(drawnTexts(), state.chapterTitles);
+    fake.window.onTopHistory.clear();
+    rightPress(1, MessageAnswer::Ok);
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_EQ(drawnTexts(), (Lines{"a", "1%|:|A 1-1 0:0:0"}));
+    EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
+    EXPECT_EQ(state.panelMode, 0);
+}
+
+TEST_F(Panel, HistoryWithoutAFileKeepsWhatThePanelHeld) {
+    const Text book = writeBook("book.txt", 3, 1, "第一章 起");
+    start();
+    open(book);
+    ASSERT_EQ(state.sidePanel.items().size(), 1u);
+    app.onMenuItem(MenuItem::BookmarkHistory);
+    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(drawnTexts(), state.chapterTitles);
+}
+
+TEST_F(Panel, AddBookmarkFromTheMenu) {
+    start();
+    app.onMenuItem(MenuItem::AddBookmark);
+    EXPECT_TRUE(fake.dialogs.messages.empty()) << "no book: nothing asked";
+    const Text book = writeBook("book.txt", 4);
+    open(book);
+    fake.window.onTopHistory.clear();
+    fake.dialogs.messageAnswers.push_back(MessageAnswer::Cancel);
+    app.onMenuItem(MenuItem::AddBookmark);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fake.dialogs.messages[0].text, "是否设置此页为书签？");
+    EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(state.bookmarkLines.empty());
+
+    ASSERT_TRUE(drawPage(state, 2));
+    fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);
+    app.onMenuItem(MenuItem::AddBookmark);
+    EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...50%|:|M 12-12 9:30:5"}));
+    EXPECT_EQ(drawnTexts(), (Lines{"book", "50%|:|M 12-12 9:30:5"})) << "the history, drawn";
+
+    // Leaving records where the reader was.
+    ASSERT_TRUE(drawPage(state, 4));
+    shutDown(state);
+    EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...100%|:|A 12-12 9:30:5"}));
+}
+
+}  // namespace
+}  // namespace pagora
