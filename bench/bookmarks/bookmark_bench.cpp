@@ -91,12 +91,12 @@ int main(int argc, char** argv) {
     // Scrolling to the end of the list: the drawing walks from the first entry.
     const auto scrollToEnd = [](ReaderState& state) {
         state.toolkit.window.panelBar().setPosition(2 * 10000000);
-        onPanelScroll(state.sidePanel);
+        onPanelScroll(*state.sidePanel);
     };
     const auto opened = [](ReaderState& state) {
         onMainWindowCreated(state);
         showBookmarkHistory(state);
-        state.sidePanel.updateScrollRange();
+        state.sidePanel->updateScrollRange();
     };
     const double scrollOne = bestMs(one, opened, scrollToEnd);
     const double scrollMany = bestMs(many, opened, scrollToEnd);

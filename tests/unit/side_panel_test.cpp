@@ -6,11 +6,12 @@
 
 #include "app/panel_host.h"
 #include "app/reader_app.h"
-#include "app/shutdown.h"
 #include "app/startup.h"
 #include "book/page_table.h"
 #include "bookmarks/bookmark_file.h"
+#include "bookmarks/bookmark_store.h"
 #include "fake/fake_toolkit.h"
+#include "lifecycle/shutdown.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_renderer.h"
@@ -50,15 +51,15 @@ class Panel : public ::testing::Test {
 
     // The mouse over the shown row `row` (1-based), then a double click or a
     // right press on the highlight.
-    void hover(int row) { onPanelMouseMove(state.sidePanel, 30, (row - 1) * 16 + 8, 0); }
+    void hover(int row) { onPanelMouseMove(*state.sidePanel, 30, (row - 1) * 16 + 8, 0); }
     void doubleClick(int row) {
         hover(row);
-        app.onPanelDoubleClick(state.sidePanel.highlightId());
+        app.onPanelDoubleClick(state.sidePanel->highlightId());
     }
     void rightPress(int row, MessageAnswer answer) {
         hover(row);
         fake.dialogs.messageAnswers.push_back(answer);
-        app.onPanelRightPress(state.sidePanel.highlightId());
+        app.onPanelRightPress(state.sidePanel->highlightId());
     }
     bool panelShown() const { return fake.window.isControlVisible(Control::PanelBox); }
     std::vector<Text> drawnTexts() const {
@@ -78,10 +79,10 @@ class Panel : public ::testing::Test {
 
 TEST_F(Panel, StartUpFillsTheHistoryHiddenAndWritesTheFileBack) {
     start("...7%|:|A 1-1 0:0:0\r\n旅途|:|/书/旅途.txt\r\n...42.8571%|:|A 3-7 9:5:2");
-    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
     EXPECT_FALSE(panelShown());
     EXPECT_FALSE(fake.window.isControlVisible(Control::ScrollBar));
-    const auto& items = state.sidePanel.items();
+    const auto& items = state.sidePanel->items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].caption, "7%|:|A 1-1 0:0:0") << "a data line before any name line";
     EXPECT_EQ(items[1].caption, "旅途");
@@ -123,7 +124,7 @@ TEST_F(Panel, BadBookmarkFilesNeverCrashNorLoseLines) {
         onMainWindowCreated(reader);
         onCanvasLeftPress(reader, 5, 5);  // the history
         for (int y : {8, 24, 40}) {
-            onPanelMouseMove(reader.sidePanel, 30, y, 0);
+            onPanelMouseMove(*reader.sidePanel, 30, y, 0);
             events.onPanelDoubleClick(1);  // opens a vanished book at most
             onCanvasLeftPress(reader, 5, 5);
         }
@@ -145,7 +146,7 @@ TEST_F(Panel, UnwritableFileOrDirectoryKeepsTheHistoryInMemory) {
     fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);
     app.onMenuItem(MenuItem::AddBookmark);
     ASSERT_EQ(state.bookmarkLines.size(), 2u);
-    EXPECT_EQ(state.sidePanel.items().size(), 1u);
+    EXPECT_EQ(state.sidePanel->items().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(fake.root / "Bookmark.lst"));
 
     // A run directory that does not exist.
@@ -219,7 +220,7 @@ TEST_F(Panel, ABookmarkReopensItsPage) {
     doubleClick(2);
     EXPECT_EQ(state.currentPage, 100);
     EXPECT_EQ(fake.window.title(), "untouched") << "no load";
-    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
 }
 
 TEST_F(Panel, TwoBooksOfOneNameOpenTheirOwnFiles) {
@@ -233,21 +234,21 @@ TEST_F(Panel, TwoBooksOfOneNameOpenTheirOwnFiles) {
     doubleClick(4);
     EXPECT_EQ(state.currentBookPath, second);
     EXPECT_EQ(state.currentPage, 3);
-    EXPECT_EQ(state.panelMode, 0) << "a load lists the new book's chapters next";
+    EXPECT_EQ(state.panelMode, PanelMode::Chapters) << "a load lists the new book's chapters next";
 }
 
 TEST_F(Panel, DoubleClickOnABookRowFoldsItsGroup) {
     start("a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\nb|:|/b.txt\r\n...2%|:|A 1-1 0:0:0\r\n");
     showBookmarkHistory(state);
-    EXPECT_EQ(state.sidePanel.rows().size(), 4u);
+    EXPECT_EQ(state.sidePanel->rows().size(), 4u);
     doubleClick(1);
-    EXPECT_EQ(state.sidePanel.rows().size(), 3u);
+    EXPECT_EQ(state.sidePanel->rows().size(), 3u);
     EXPECT_EQ(fake.window.bar.maximum(), 3);
     EXPECT_EQ(drawnTexts(), (Lines{"a", "b", "2%|:|A 1-1 0:0:0"}));
     EXPECT_TRUE(panelShown()) << "a book row leaves the panel open";
     EXPECT_TRUE(fake.events.waits.empty());
     doubleClick(1);
-    EXPECT_EQ(state.sidePanel.rows().size(), 4u);
+    EXPECT_EQ(state.sidePanel->rows().size(), 4u);
 }
 
 TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
@@ -256,7 +257,7 @@ TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
     open(book);
     ASSERT_EQ(state.chapterTitles.size(), 1u);
     onCanvasLeftPress(state, 300, 100);  // a page turned: the chapters next
-    ASSERT_EQ(state.panelMode, 0);
+    ASSERT_EQ(state.panelMode, PanelMode::Chapters);
     onCanvasLeftPress(state, 5, 5);
     ASSERT_TRUE(panelShown());
     EXPECT_EQ(drawnTexts(), state.chapterTitles);
@@ -266,7 +267,7 @@ TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
     EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...28.5714%|:|A 12-12 9:30:5"}))
         << "the place left (page 2 of 7) is kept before the jump";
 
-    const std::vector<std::shared_ptr<const WrapBox>> boxes = state.wrapBoxes;
+    const BookModel::Boxes boxes = state.book.boxes();
     EXPECT_EQ(pageOfChapter(boxes, 20, "line 1\r"), 1);
     EXPECT_EQ(pageOfChapter(boxes, 20, "line 80\r"), 4);
     EXPECT_EQ(pageOfChapter(boxes, 20, "not there"), 0);
@@ -299,7 +300,7 @@ TEST_F(Panel, DeleteRemovesExactlyTheSelectedEntry) {
     rightPress(1, MessageAnswer::Ok);  // a book row: nothing asked
     EXPECT_EQ(fake.dialogs.messages.size(), asked);
     EXPECT_EQ(fake.window.onTopHistory.back(), true);
-    EXPECT_EQ(state.sidePanel.items().size(), 1u);
+    EXPECT_EQ(state.sidePanel->items().size(), 1u);
 }
 
 TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
@@ -307,10 +308,10 @@ TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
     start("a|:|" + book + "\r\n...1%|:|A 1-1 0:0:0\r\nb|:|" + book + "\r\n...2%|:|A 1-1 0:0:0\r\n");
     showBookmarkHistory(state);
     hover(4);
-    ASSERT_EQ(state.sidePanel.selection(), (RowPosition{2, 1, 0}));
+    ASSERT_EQ(state.sidePanel->selection(), (RowPosition{2, 1, 0}));
     // The list is refilled with fewer entries under the resting highlight.
     state.bookmarkLines.resize(2);
-    fillBookmarkHistory(state.sidePanel);
+    fillBookmarkHistory(*state.sidePanel);
     app.onPanelDoubleClick(1);
     EXPECT_TRUE(state.currentBookPath.empty());
     EXPECT_TRUE(fake.events.waits.empty());
@@ -321,7 +322,7 @@ TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
     EXPECT_EQ(state.bookmarkLines.size(), 2u);
 
     open(book);  // now the chapters, one entry
-    state.sidePanel.openChapterRow();
+    state.sidePanel->openChapterRow();
     EXPECT_EQ(state.bookmarkLines.size(), 2u) << "nothing recorded";
 }
 
@@ -329,23 +330,23 @@ TEST_F(Panel, RightPressOverChaptersListsTheHistory) {
     const Text book = writeBook("book.txt", 3, 1, "第一章 起");
     start("a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\n");
     open(book);
-    onCanvasLeftPress(state, 5, 5);  // panelMode 0 after the load: chapters
+    onCanvasLeftPress(state, 5, 5);  // the chapters after a load
     ASSERT_EQ(drawnTexts(), state.chapterTitles);
     fake.window.onTopHistory.clear();
     rightPress(1, MessageAnswer::Ok);
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(drawnTexts(), (Lines{"a", "1%|:|A 1-1 0:0:0"}));
     EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
-    EXPECT_EQ(state.panelMode, 0);
+    EXPECT_EQ(state.panelMode, PanelMode::Chapters);
 }
 
 TEST_F(Panel, HistoryWithoutAFileKeepsWhatThePanelHeld) {
     const Text book = writeBook("book.txt", 3, 1, "第一章 起");
     start();
     open(book);
-    ASSERT_EQ(state.sidePanel.items().size(), 1u);
+    ASSERT_EQ(state.sidePanel->items().size(), 1u);
     app.onMenuItem(MenuItem::BookmarkHistory);
-    EXPECT_EQ(state.panelMode, 1);
+    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(drawnTexts(), state.chapterTitles);
 }
