@@ -1,5 +1,6 @@
 // The Qt realisation's pieces that need no X display (offscreen platform):
-// fonts, the canvas's crisp text, the shape of the colour key, file filters.
+// fonts, the canvas's crisp text, the shape of the colour key, file filters,
+// the side panel's box and bar.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/key_region.h"
+#include "toolkit/qt/panel_controls.h"
 #include "toolkit/qt/qt_canvas.h"
 #include "toolkit/qt/qt_dialogs.h"
 #include "toolkit/qt/qt_paths.h"
@@ -124,6 +127,59 @@ TEST(QtKeyRegion, CoversExactlyThePixelsThatAreNotTheKey) {
     image.setPixel(5, 2, qRgb(0, 0, 2));  // near the key is still not the key
     const QRegion region = regionNotKeyed(image, 0x010000);
     EXPECT_EQ(region, QRegion(1, 0, 2, 1) + QRegion(5, 2, 1, 1));
+}
+
+TEST(QtPanelControls, BoxDrawsOverDarkGreyWithItsObjectsAbove) {
+    QWidget parent;
+    auto* widget = new PanelBoxWidget(&parent);
+    widget->setGeometry(0, 0, 200, 450);
+    QtPanelBox box;
+    box.attach(widget);
+    EXPECT_EQ(box.width(), 200);
+    box.clear();
+    EXPECT_EQ(widget->drawing().pixel(100, 100) & 0xFFFFFF, 0x333333u);
+    box.setTextColor(0x0000FFFF);
+    box.drawText(20, 2, cp936("旅途"));
+    EXPECT_GT(box.textWidth(cp936("旅途")), box.textWidth("x"));
+    EXPECT_EQ(box.textWidth(""), 0);
+    const QImage& drawn = widget->drawing();
+    int yellow = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 60; ++x) yellow += (drawn.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+    EXPECT_GT(yellow, 10) << "the caption in the text colour";
+    box.setFontAngle(2700);
+    box.drawText(16, 20, ">");  // turned: it reaches left of x and down from y
+    int turned = 0;
+    for (int y = 20; y < 36; ++y)
+        for (int x = 0; x < 16; ++x) turned += (drawn.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+    EXPECT_GT(turned, 3);
+
+    const int id =
+        box.createObject({200, 16, std::vector<Color>(200 * 16, 0x00FF4E00)}, 65, 0, 0, false);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(widget->objectAt({5, 20}), 0) << "invisible";
+    box.moveObject(id, 0, 16);
+    box.setObjectVisible(id, true);
+    EXPECT_EQ(widget->objectAt({5, 20}), id);
+    EXPECT_EQ(widget->objectAt({5, 40}), 0);
+    box.clear();
+    EXPECT_EQ(widget->objectAt({5, 20}), id) << "clearing keeps the objects";
+}
+
+TEST(QtPanelControls, BarKeepsItsFormRangeAndRefusesAnEmptyOne) {
+    QScrollBar scrollBar(Qt::Vertical);
+    setUpPanelBar(&scrollBar, [] { return nullptr; });
+    QtPanelBar bar;
+    bar.attach(&scrollBar);
+    EXPECT_EQ(bar.minimum(), 0);
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_EQ(scrollBar.singleStep(), 1);
+    EXPECT_EQ(scrollBar.pageStep(), 10);
+    bar.setPosition(50);
+    EXPECT_FALSE(bar.setMaximum(0));
+    EXPECT_EQ(bar.maximum(), 100);
+    EXPECT_TRUE(bar.setMaximum(7));
+    EXPECT_EQ(bar.position(), 7) << "the position follows a smaller maximum";
 }
 
 TEST(QtDialogsTest, FileFiltersNameTheirPatterns) {

@@ -39,12 +39,23 @@ PanelBoxWidget::PanelBoxWidget(QWidget* parent)
     drawing_.fill(toQColor(kBoxBackground));
 }
 
+void PanelBoxWidget::fitDrawing() {
+    const QSize size(std::max(width(), 1), std::max(height(), 1));
+    if (drawing_.size() == size) return;
+    QImage resized(size, QImage::Format_RGB32);
+    resized.fill(toQColor(kBoxBackground));
+    QPainter(&resized).drawImage(0, 0, drawing_);
+    drawing_ = std::move(resized);
+}
+
 void PanelBoxWidget::clearDrawing() {
+    fitDrawing();
     drawing_.fill(toQColor(kBoxBackground));
     update();
 }
 
 void PanelBoxWidget::drawText(int x, int y, const QString& text, QColor color, int angleTenths) {
+    fitDrawing();
     QPainter painter(&drawing_);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font_);
@@ -100,6 +111,7 @@ int PanelBoxWidget::objectAt(QPoint at) const {
 }
 
 void PanelBoxWidget::paintEvent(QPaintEvent* event) {
+    fitDrawing();
     QPainter painter(this);
     painter.drawImage(event->rect(), drawing_, event->rect());
     for (const Object& o : objects_) {
@@ -107,14 +119,6 @@ void PanelBoxWidget::paintEvent(QPaintEvent* event) {
         painter.setOpacity(o.opacity);
         painter.drawImage(o.at, o.picture);
     }
-}
-
-void PanelBoxWidget::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    QImage resized(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
-    resized.fill(toQColor(kBoxBackground));
-    QPainter(&resized).drawImage(0, 0, drawing_);
-    drawing_ = std::move(resized);
 }
 
 void PanelBoxWidget::later(std::function<void(ReaderEvents&)> report) {

@@ -31,11 +31,13 @@ class PanelBoxWidget : public QWidget {
     void setObjectVisible(int id, bool visible);
     // The visible object under `at` (box pixels), topmost first; 0 for none.
     int objectAt(QPoint at) const;
-    const QImage& drawing() const { return drawing_; }
+    const QImage& drawing() {
+        fitDrawing();
+        return drawing_;
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,6 +51,9 @@ class PanelBoxWidget : public QWidget {
         bool visible = false;
     };
     Object* object(int id);
+    // Gives the drawing the box's size (a hidden box gets no resize events):
+    // what is drawn stays, new parts are the background.
+    void fitDrawing();
     // Reports an event once the mouse event that caused it is done.
     void later(std::function<void(ReaderEvents&)> report);
 
