@@ -14,6 +14,7 @@ namespace pagora::qt {
 namespace {
 
 constexpr Color kBoxBackground = 0x00333333;
+constexpr qsizetype kMostCharactersShown = 1024;
 
 QImage pictureImage(const Picture& picture) {
     QImage image(std::max(picture.width, 1), std::max(picture.height, 1), QImage::Format_RGB32);
@@ -67,6 +68,9 @@ void PanelBoxWidget::drawText(int x, int y, const QString& text, QColor color, i
     int top = 0;
     for (QString line : text.split(QStringLiteral("\r\n"))) {
         line.remove(QChar('\r')).remove(QChar('\n'));
+        // No more of a line can show in a box of this width (a hand-edited
+        // or broken bookmark file may hold lines of megabytes).
+        if (line.size() > kMostCharactersShown) line.truncate(kMostCharactersShown);
         if (!line.isEmpty()) painter.drawText(QPoint(0, top + metrics.ascent()), line);
         top += metrics.height();
     }
