@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "book/page_table.h"
+#include "bookmarks/name_line.h"
 
 namespace pagora {
 
@@ -12,29 +12,13 @@ Text bookmarkTimeText(const LocalTime& time) {
            std::to_string(time.second);
 }
 
-Text bookmarkNameLine(const Text& path) {
-    return bookNameOf(path) + kBookmarkSeparator + path;
-}
-
 Text bookmarkDataLine(double progressPercent, bool automatic, const LocalTime& time) {
-    return kDataLineStart + realToText(progressPercent) + "%" + kBookmarkSeparator +
+    return kDataLineStart + realToText(progressPercent) + "%" + kNameLineSeparator +
            (automatic ? kBookmarkKindAutomatic : kBookmarkKindManual) + bookmarkTimeText(time);
 }
 
 bool isDataLine(std::string_view line) {
     return line.starts_with(kDataLineStart);
-}
-
-Text nameLineCaption(std::string_view line) {
-    const int64_t p = findText(line, kBookmarkSeparator);
-    if (p < 2) return {};
-    return Text(line.substr(0, size_t(p - 1)));
-}
-
-Text nameLinePath(std::string_view line) {
-    const int64_t p = findLastText(line, kBookmarkSeparator);
-    if (p < 1) return {};
-    return Text(line.substr(size_t(p - 1) + std::string_view(kBookmarkSeparator).size()));
 }
 
 double dataLineProgress(std::string_view dataCaption) {

@@ -1,6 +1,6 @@
 #pragma once
 // One bookmark entry per book in `bookmarkLines`: a name line
-// "<book name>|:|<full path>" followed by a data line
+// "<book name>|:|<full path>" (bookmarks/name_line.h) followed by a data line
 // "...<progress>%|:|<kind><month>-<day> <hour>:<minute>:<second>".
 // Lines that do not follow the format are kept as they are.
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 namespace pagora {
 
-inline constexpr char kBookmarkSeparator[] = "|:|";
 inline constexpr char kDataLineStart[] = "...";
 inline constexpr char kBookmarkKindManual[] = "M ";
 inline constexpr char kBookmarkKindAutomatic[] = "A ";
@@ -19,8 +18,6 @@ inline constexpr char kBookmarkKindAutomatic[] = "A ";
 // "month-day hour:minute:second", without leading zeros ("1-1 0:0:5").
 Text bookmarkTimeText(const LocalTime& time);
 
-// The name line of the book at `path`: bookNameOf(path) + "|:|" + path.
-Text bookmarkNameLine(const Text& path);
 // The data line: "..." + progress (at most 13 significant digits) + "%|:|" +
 // the kind mark ("A " when automatic, else "M ") + the time text.
 Text bookmarkDataLine(double progressPercent, bool automatic, const LocalTime& time);
@@ -28,10 +25,6 @@ Text bookmarkDataLine(double progressPercent, bool automatic, const LocalTime& t
 // A line that begins with "..." is a data line; every other line (shorter
 // ones and the empty line included) is a name line.
 bool isDataLine(std::string_view line);
-// The text before the first "|:|" of a name line; empty when it holds none.
-Text nameLineCaption(std::string_view line);
-// The text after the last "|:|" of a name line; empty when it holds none.
-Text nameLinePath(std::string_view line);
 // The progress at the start of a data line's text after "...": its leading
 // number, 0 when there is none.
 double dataLineProgress(std::string_view dataCaption);

@@ -2,12 +2,13 @@
 
 #include "book/page_table.h"
 #include "bookmarks/bookmark_entry.h"
+#include "bookmarks/name_line.h"
 
 namespace pagora {
 
 bool recordBookmark(ReaderState& state, bool automatic) {
     if (!state.toolkit.files.isRegularFile(state.currentBookPath)) return false;
-    putBookmarkEntry(state.bookmarkLines, bookmarkNameLine(state.currentBookPath),
+    putBookmarkEntry(state.bookmarkLines, nameLineOf(state.currentBookPath),
                      bookmarkDataLine(progressPercent(state.currentPage, state.pageCount),
                                       automatic, state.toolkit.clock.localTime()));
     return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bookmarks/bookmark_entry.h"
+#include "bookmarks/name_line.h"
 #include "panel/panel_list.h"
 #include "panel/side_panel.h"
 
@@ -31,7 +32,7 @@ int32_t pageAtProgress(double progress, int32_t pageCount) {
 const Text* groupNameLine(const std::vector<Text>& lines, const PanelItem& group) {
     if (group.line < 0 || size_t(group.line) >= lines.size()) return nullptr;
     const Text& line = lines[size_t(group.line)];
-    if (isDataLine(line) || nameLineCaption(line) != group.caption) return nullptr;
+    if (isDataLine(line) || shownNameOfNameLine(line) != group.caption) return nullptr;
     return &line;
 }
 
@@ -64,7 +65,7 @@ void PanelList::openBookmarkRow() {
     hideSidePanel(*this);
     const Text* nameLine = groupNameLine(host_->bookmarkLines(), *item);
     if (!nameLine) return;
-    const Text path = nameLinePath(*nameLine);
+    const Text path = bookPathOfNameLine(*nameLine);
     const double progress = dataLineProgress(child->caption);
     host_->loadBookUnlessShown(path);
     host_->toolkit().events.waitLettingEventsRun(kBookmarkSettleMs);

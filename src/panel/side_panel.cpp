@@ -2,6 +2,7 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_file.h"
+#include "bookmarks/name_line.h"
 
 namespace pagora {
 namespace {
@@ -52,7 +53,7 @@ void fillBookmarkHistory(PanelList& panel) {
     for (size_t n = 0; n < lines.size(); ++n) {
         const Text& line = lines[n];
         if (!isDataLine(line)) {
-            group = panel.addItem({}, 1, nameLineCaption(line), int32_t(n));
+            group = panel.addItem({}, 1, shownNameOfNameLine(line), int32_t(n));
         } else {
             // Before the first name line a data line is a group of its own
             // and no parent of the data lines after it.

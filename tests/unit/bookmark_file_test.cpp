@@ -48,27 +48,14 @@ TEST(BookmarkEntry, LinesAndTheirParts) {
     EXPECT_EQ(bookmarkDataLine(42.8571, true, t), "...42.8571%|:|A 3-7 9:5:2");
     EXPECT_EQ(bookmarkDataLine(100, false, t), "...100%|:|M 3-7 9:5:2");
     EXPECT_EQ(bookmarkDataLine(33.3333, false, t), "...33.3333%|:|M 3-7 9:5:2");
-    EXPECT_EQ(bookmarkNameLine("/书/旅途.txt"), "旅途|:|/书/旅途.txt");
-
     struct Case {
         const char* line;
         bool data;
-        const char* caption;
-        const char* path;
     } cases[] = {
-        {"x|:|/a/x.txt", false, "x", "/a/x.txt"},
-        {"a|:|b|:|/c", false, "a", "/c"},
-        {"|:|/c", false, "", "/c"},
-        {"no separator", false, "", ""},
-        {"", false, "", ""},
-        {"..", false, "", ""},
-        {"...5%|:|M 1-1 0:0:0", true, "...5%", "M 1-1 0:0:0"},
+        {"x|:|/a/x.txt", false},       {"", false}, {"..", false}, {"...", true},
+        {"...5%|:|M 1-1 0:0:0", true},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isDataLine(c.line), c.data) << c.line;
-        EXPECT_EQ(nameLineCaption(c.line), c.caption) << c.line;
-        EXPECT_EQ(nameLinePath(c.line), c.path) << c.line;
-    }
+    for (const auto& c : cases) EXPECT_EQ(isDataLine(c.line), c.data) << c.line;
     EXPECT_DOUBLE_EQ(dataLineProgress("42.8571%|:|A 3-7 9:5:2"), 42.8571);
     EXPECT_DOUBLE_EQ(dataLineProgress("junk"), 0);
 }
