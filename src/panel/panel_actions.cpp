@@ -88,14 +88,17 @@ void PanelList::openChapterRow() {
 
 void PanelList::deleteSelectedBookmark() {
     const RowPosition at = selection_;
-    if (at.child == 0 || !host_) return;  // a book row, or no row yet
+    if (!host_ || at.grandchild != 0) return;
     const PanelItem* item = itemAt(at);
-    const PanelItem* child = childAt(at);
-    if (!item || !child) return;
+    const PanelItem* child = at.child != 0 ? childAt(at) : nullptr;
+    if (!item || (at.child != 0 && !child)) return;
     // Copies: events run while the question is open and may refill the list.
     const PanelItem group{item->caption, item->expanded, item->line, {}, {}};
-    const PanelItem row{child->caption, child->expanded, child->line, {}, {}};
-    const bool onlyRowOfGroup = item->children.size() == 1;
+    // The bookmark: a row below a book, or a data line that stands above
+    // every name line and makes a row of its own; a book row is no bookmark.
+    const PanelItem row =
+        child ? PanelItem{child->caption, child->expanded, child->line, {}, {}} : group;
+    const bool onlyRowOfGroup = child && item->children.size() == 1;
     if (!holdsDataLine(host_->bookmarkLines(), row)) return;
     const MessageAnswer answer = host_->toolkit().dialogs.messageBox(
         "是否删除书签？", "删除", MessageIcon::None, MessageButtons::OkCancel);

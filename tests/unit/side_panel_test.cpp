@@ -277,17 +277,19 @@ TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
 
 TEST_F(Panel, DeleteRemovesExactlyTheSelectedEntry) {
     const std::string file =
+        "...9%|:|A 1-1 0:0:0\r\n"  // a data line above every name line: a row of its own
         "a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\n"
         "b|:|/b.txt\r\n...2%|:|A 1-1 0:0:0\r\n"
         "c|:|/c.txt\r\n...3%|:|A 1-1 0:0:0\r\n...4%|:|M 1-1 0:0:0\r\n";
     start(file);
     showBookmarkHistory(state);
-    rightPress(4, MessageAnswer::Cancel);
+    rightPress(5, MessageAnswer::Cancel);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(fake.dialogs.messages[0].text, kDeleteQuestion);
     EXPECT_EQ(fake.dialogs.messages[0].title, "删除");
     EXPECT_EQ(fake.readFile("Bookmark.lst"), file) << "Cancel changes nothing";
 
+    rightPress(1, MessageAnswer::Ok);  // the lone data line goes alone
     rightPress(4, MessageAnswer::Ok);  // b's bookmark
     EXPECT_EQ(fileLines(), (Lines{"a|:|/a.txt", "...1%|:|A 1-1 0:0:0", "c|:|/c.txt",
                                   "...3%|:|A 1-1 0:0:0", "...4%|:|M 1-1 0:0:0"}));
