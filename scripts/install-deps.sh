@@ -10,6 +10,8 @@ packages=(
     libboost-regex-dev libgtest-dev libgmock-dev
     fonts-noto-cjk
     xvfb openbox xdotool imagemagick x11-utils xauth
+    desktop-file-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

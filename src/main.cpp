@@ -1,22 +1,56 @@
 // Pagora: a discreet reader for plain-text novels.
 //   pagora [BOOK.txt]
+// While a reader of this user runs, a later start hands BOOK to it and exits.
 #include <QApplication>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "app/startup.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/qt_platform.h"
+#include "toolkit/qt/single_instance.h"
+#include "toolkit/x11/display.h"
+
+namespace {
+
+// The book argument as the file system spells it, made absolute against the
+// folder this start runs in (the reader that takes it over runs elsewhere).
+std::string absolutePathBytes(const char* argument) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(argument, error);
+    return error ? std::string(argument) : path.string();
+}
+
+// The name's bytes as the system gave them, whatever they hold.
+pagora::Text bookPathFromBytes(const std::string& bytes) {
+    return pagora::systemPathToText(bytes);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    const std::string bookBytes = argc > 1 ? absolutePathBytes(argv[1]) : std::string();
+    pagora::x11::preferX11Platform();
+
+    pagora::qt::SingleInstance instance;
+    if (!instance.isFirst()) {
+        QCoreApplication application(argc, argv);
+        if (instance.handOver(bookBytes)) return 0;
+        std::fprintf(stderr, "pagora: another Pagora of this user runs but does not answer\n");
+        return 1;
+    }
+    if (const auto problem = pagora::x11::displayProblem()) {
+        std::fprintf(stderr, "pagora: %s\n", problem->c_str());
+        return 1;
+    }
+
     QApplication application(argc, argv);
     pagora::qt::QtPlatform platform;
+    instance.listen([&platform](const std::string& bytes) {
+        platform.openHandedBook(bookPathFromBytes(bytes));
+    });
     std::optional<pagora::Text> book;
-    if (argc > 1) {
-        // The name's bytes as the system gave them, whatever they hold.
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::absolute(argv[1], error);
-        book = pagora::systemPathToText(error ? std::string(argv[1]) : path.string());
-    }
+    if (argc > 1) book = bookPathFromBytes(bookBytes);
     return pagora::startProgram(platform, book);
 }

@@ -29,6 +29,38 @@ TEST(RunDirectory, AnyFolderNameFindsTheSettingsFile) {
     EXPECT_EQ(files.readAll(settings), "[x]\r\n");
 }
 
+TEST(RunDirectory, AnInstalledProgramKeepsItsFilesInTheConfigFolder) {
+    fake::FakeToolkit fake;
+    const std::string root = fake.root.string();
+    std::filesystem::create_directories(root + "/share/applications");
+    std::filesystem::create_directories(root + "/bin");
+    fake.writeFile("share/applications/pagora.desktop", "[Desktop Entry]\n");
+    EXPECT_EQ(chooseRunDirectory(root + "/bin", root + "/config"), root + "/config/pagora");
+}
+
+// The folder in the user's config: seeded with the files beside the program
+// that it lacks, never overwriting its own.
+TEST(RunDirectory, TheConfigFolderIsSeededFromTheProgramFolder) {
+    fake::FakeToolkit fake;
+    const std::string root = fake.root.string();
+    std::filesystem::create_directories(root + "/program");
+    fake.writeFile("program/Pagora.ini", "[\xd7\xd6\xcc\xe5]\r\nsize=12\r\n");
+    fake.writeFile("program/Bookmark.lst", "a.txt\r\n");
+    EXPECT_EQ(userRunDirectory(root + "/program", root + "/config"), root + "/config/pagora");
+    EXPECT_EQ(fake.readFile("config/pagora/Pagora.ini"), "[\xd7\xd6\xcc\xe5]\r\nsize=12\r\n");
+    EXPECT_EQ(fake.readFile("config/pagora/Bookmark.lst"), "a.txt\r\n");
+
+    fake.writeFile("config/pagora/Pagora.ini", "changed by the user");
+    fake.writeFile("program/Bookmark.lst", "b.txt\r\n");
+    userRunDirectory(root + "/program", root + "/config");
+    EXPECT_EQ(fake.readFile("config/pagora/Pagora.ini"), "changed by the user");
+    EXPECT_EQ(fake.readFile("config/pagora/Bookmark.lst"), "a.txt\r\n");
+
+    // Nothing beside the program: nothing to copy.
+    userRunDirectory(root + "/empty", root + "/other");
+    EXPECT_FALSE(std::filesystem::exists(root + "/other/pagora/Pagora.ini"));
+}
+
 TEST(Files, ReplaceAllIsAtomicAndKeepsTheOldFileOnFailure) {
     fake::FakeToolkit fake;
     fake.writeFile("a.ini", "old");

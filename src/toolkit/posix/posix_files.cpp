@@ -60,14 +60,71 @@ std::string defaultConfigHome() {
     return std::string(home && *home ? home : "/tmp") + "/.config";
 }
 
+bool isInstalledProgram(const std::string& executableDir) {
+    struct stat st {};
+    const std::string entry = executableDir + "/../share/applications/pagora.desktop";
+    return ::stat(entry.c_str(), &st) == 0;
+}
+
+// Atomic replacement of the file at `target` (the system's bytes).
+bool replaceFile(const std::string& target, std::string_view bytes) {
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    struct stat old {};
+    if (ok && ::stat(target.c_str(), &old) == 0)
+        ::chmod(temp.c_str(), old.st_mode & 07777);
+    else if (ok)
+        ::chmod(temp.c_str(), 0644);
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+void copyWhenMissing(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::stat(to.c_str(), &st) == 0) return;
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string bytes;
+    char buffer[1 << 16];
+    ssize_t n;
+    for (;;) {
+        n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    if (n == 0) replaceFile(to, bytes);  // a file that could not be read whole is not copied
+}
+
 }  // namespace
 
-std::string chooseRunDirectory(const std::string& executableDir, const std::string& configHome) {
-    if (isWritableDirectory(executableDir)) return executableDir;
+std::string userRunDirectory(const std::string& executableDir, const std::string& configHome) {
     const std::string dir = configHome + "/pagora";
     ::mkdir(configHome.c_str(), 0700);
     ::mkdir(dir.c_str(), 0700);
+    if (!executableDir.empty()) {
+        for (const char* name : {"/Pagora.ini", "/Bookmark.lst"})
+            copyWhenMissing(executableDir + name, dir + name);
+    }
     return dir;
+}
+
+std::string chooseRunDirectory(const std::string& executableDir, const std::string& configHome) {
+    if (isWritableDirectory(executableDir) && !isInstalledProgram(executableDir))
+        return executableDir;
+    return userRunDirectory(executableDir, configHome);
 }
 
 PosixFiles::PosixFiles(std::string runDirectoryBytes)
@@ -112,27 +169,7 @@ std::optional<std::string> PosixFiles::readAll(const Text& path) const {
 }
 
 bool PosixFiles::replaceAll(const Text& path, std::string_view bytes) {
-    const std::string target = fsPath(path);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    struct stat old {};
-    if (ok && ::stat(target.c_str(), &old) == 0)
-        ::chmod(temp.c_str(), old.st_mode & 07777);
-    else if (ok)
-        ::chmod(temp.c_str(), 0644);
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return replaceFile(fsPath(path), bytes);
 }
 
 }  // namespace pagora

@@ -6,9 +6,9 @@ namespace pagora {
 // Files on the local file system (POSIX calls, no Qt).
 class PosixFiles : public Files {
   public:
-    // `runDirectory` as the system's bytes; empty picks the program's own directory when it
-    // is writable, else $XDG_CONFIG_HOME/pagora (~/.config/pagora), created on
-    // first use.
+    // `runDirectory` as the system's bytes; empty picks it by
+    // chooseRunDirectory from the program's own directory and $XDG_CONFIG_HOME
+    // (~/.config).
     explicit PosixFiles(std::string runDirectoryBytes = {});
 
     Text runDirectory() const override;
@@ -22,7 +22,16 @@ class PosixFiles : public Files {
     std::string runDirectory_;
 };
 
-// The run directory rule, exposed for the tests.
+// Where Pagora.ini and Bookmark.lst live: beside the program when its folder
+// is writable (a portable copy), unless the program is an installed one (its
+// desktop entry lies at <prefix>/share/applications/pagora.desktop); otherwise
+// userRunDirectory. All paths as the system's bytes.
 std::string chooseRunDirectory(const std::string& executableDir, const std::string& configHome);
+
+// `configHome`/pagora, created on first use. A Pagora.ini or Bookmark.lst
+// beside the program that this folder lacks is copied into it, so the
+// settings of a read-only copy carry over and what the user changes is kept
+// here.
+std::string userRunDirectory(const std::string& executableDir, const std::string& configHome);
 
 }  // namespace pagora

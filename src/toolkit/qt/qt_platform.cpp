@@ -1,6 +1,7 @@
 #include "toolkit/qt/qt_platform.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/main_widget.h"
@@ -45,6 +46,19 @@ void QtPlatform::createMainWindow(ReaderEvents& events) {
     widget_->show();
     events.onMainWindowCreated();
     widget_->setHiddenUntilLayered(false);
+    created_ = true;
+    for (const Text& path : std::exchange(handedBooks_, {})) openHandedBook(path);
+}
+
+void QtPlatform::openHandedBook(const Text& path) {
+    if (path.empty()) return;
+    if (!created_) {
+        handedBooks_.push_back(path);
+        return;
+    }
+    loop_.post([this, path] {
+        if (events_) events_->onFileDropped(path);
+    });
 }
 
 int QtPlatform::runEventLoop() {
@@ -54,6 +68,7 @@ int QtPlatform::runEventLoop() {
     dialogs_.setOwner(nullptr);
     widget_.reset();
     events_ = nullptr;
+    created_ = false;
     return loop_.exitCode().value_or(code);
 }
 

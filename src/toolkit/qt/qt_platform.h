@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "toolkit/platform.h"
 #include "toolkit/posix/posix_files.h"
@@ -28,6 +29,11 @@ class QtPlatform : public Platform {
     // The main window's widget, nullptr before createMainWindow.
     MainWidget* mainWidget() const { return widget_.get(); }
 
+    // A book handed over by a later start of the program: opened as a dropped
+    // file, once the main window's created event has run. An empty path is
+    // ignored.
+    void openHandedBook(const Text& path);
+
   private:
     ReaderEvents* events_ = nullptr;
     QtCanvas canvas_{400, 500};
@@ -40,6 +46,8 @@ class QtPlatform : public Platform {
     QtTextMeasurer measurer_;
     Toolkit toolkit_;
     std::unique_ptr<MainWidget> widget_;
+    bool created_ = false;
+    std::vector<Text> handedBooks_;  // arrived before the created event ended
 };
 
 }  // namespace pagora::qt

@@ -1,0 +1,55 @@
+#pragma once
+// One reader per user. Two readers would fight over the global hotkeys and
+// overwrite each other's Bookmark.lst, so a later start hands its book to the
+// reader that runs and exits.
+//
+// The first start takes a lock file and holds it for its whole life; the
+// kernel drops the lock with the process, so a reader that crashed blocks
+// nothing. Beside the lock it listens on a local socket; a later start finds
+// the lock taken and sends its book's path over that socket. Lock and socket
+// live in $XDG_RUNTIME_DIR, else in /tmp/pagora-<uid> (both only the user's).
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+
+namespace pagora::qt {
+
+class SingleInstance : public QObject {
+  public:
+    // Takes the lock when no reader of this user runs. `directory` empty picks
+    // the user's runtime folder.
+    explicit SingleInstance(const std::string& directory = {});
+    ~SingleInstance() override;
+
+    // True when this process is the user's reader (it holds the lock), also
+    // when no lock could be made at all (then every start is a reader).
+    bool isFirst() const { return lockFd_ >= 0 || !usable_; }
+
+    // A later start: sends `pathBytes` (the book's absolute path as the file
+    // system spells it; may be empty) to the reader that runs, and waits until
+    // it has taken them. False when no reader answered within `timeoutMs`.
+    // Needs no event loop.
+    bool handOver(const std::string& pathBytes, int timeoutMs = 5000) const;
+
+    // The first start: listens for later starts, replacing a socket left by a
+    // reader that crashed. Each path handed over reaches `onPath` on the UI
+    // thread, its bytes as sent. Needs a QCoreApplication; false when the
+    // socket could not be made (the reader runs on without it).
+    bool listen(std::function<void(std::string)> onPath);
+
+    const std::string& socketPath() const { return socketPath_; }
+
+  private:
+    void accept();
+
+    bool usable_ = false;
+    int lockFd_ = -1;
+    std::string socketPath_;
+    std::function<void(std::string)> onPath_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+}  // namespace pagora::qt
