@@ -35,10 +35,17 @@ int main(int argc, char** argv) {
 
     pagora::qt::SingleInstance instance;
     if (!instance.isFirst()) {
-        QCoreApplication application(argc, argv);
-        if (instance.handOver(bookBytes)) return 0;
-        std::fprintf(stderr, "pagora: another Pagora of this user runs but does not answer\n");
-        return 1;
+        using HandOver = pagora::qt::SingleInstance::HandOver;
+        HandOver outcome;
+        {
+            QCoreApplication application(argc, argv);
+            outcome = instance.handOver(bookBytes);
+        }
+        if (outcome == HandOver::Taken) return 0;
+        if (outcome == HandOver::NoAnswer) {
+            std::fprintf(stderr, "pagora: another Pagora of this user runs but does not answer\n");
+            return 1;
+        }
     }
     if (const auto problem = pagora::x11::displayProblem()) {
         std::fprintf(stderr, "pagora: %s\n", problem->c_str());

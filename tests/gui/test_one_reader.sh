@@ -47,6 +47,14 @@ later_start second.txt
 gui_check "and takes books from later starts" gui_wait_for 10 title_is second
 test "$LATER_STATUS" = 0 || gui_fail "the later start ended with $LATER_STATUS"
 
+# A start while the reader is still dying: it waits for the lock and reads.
+dying="$MAIN_WINDOW"
+kill -9 "$READER_PID"
+gui_start_reader "$dir" "$dir/books/first.txt"
+gui_wait_for 5 sh -c "! xwininfo -id $dying" || gui_fail "the killed reader's window stays"
+MAIN_WINDOW="$(gui_main_window)"
+gui_check "a start at once after a crash is a reader of its own" gui_wait_for 10 title_is first
+
 later_start "한글 書.txt"
 gui_check "a name outside code page 936 is handed over" test "$LATER_STATUS" = 0
 gui_check "and opens" gui_wait_for 10 title_is "한글 書"

@@ -73,13 +73,12 @@ SingleInstance::SingleInstance(const std::string& directory) {
     const std::string dir = directory.empty() ? runtimeDirectory() : directory;
     if (dir.empty() || !fitsSocketName(dir + "/pagora.socket")) return;
     socketPath_ = dir + "/pagora.socket";
-    const int fd = ::open((dir + "/pagora.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    lockPath_ = dir + "/pagora.lock";
+    const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return;
+    ::close(fd);
     usable_ = true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        lockFd_ = fd;
-    else
-        ::close(fd);
+    tryLock();
 }
 
 SingleInstance::~SingleInstance() {
@@ -87,25 +86,41 @@ SingleInstance::~SingleInstance() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-bool SingleInstance::handOver(const std::string& pathBytes, int timeoutMs) const {
-    if (!usable_ || pathBytes.size() > kMostPathBytes) return false;
-    // The reader may hold the lock and not listen yet: it is starting.
+bool SingleInstance::tryLock() {
+    const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const std::string& pathBytes, int timeoutMs) {
+    if (isFirst()) return HandOver::BecameFirst;
+    if (pathBytes.size() > kMostPathBytes) return HandOver::NoAnswer;
+    // The reader may hold the lock and not listen yet (it is starting), or no
+    // longer listen (it is ending).
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(QString::fromStdString(socketPath_));
         if (socket.waitForConnected(int(std::min<qint64>(500, deadline.remainingTime())))) {
             socket.write(frame(pathBytes));
-            if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
+            if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+                return HandOver::NoAnswer;
             while (socket.bytesAvailable() < 1 &&
                    socket.waitForReadyRead(int(deadline.remainingTime()))) {
             }
             char answer = 0;
-            return socket.read(&answer, 1) == 1 && answer == kTaken;
+            return socket.read(&answer, 1) == 1 && answer == kTaken ? HandOver::Taken
+                                                                    : HandOver::NoAnswer;
         }
+        if (tryLock()) return HandOver::BecameFirst;
         QThread::msleep(100);
     }
-    return false;
+    return HandOver::NoAnswer;
 }
 
 bool SingleInstance::listen(std::function<void(std::string)> onPath) {

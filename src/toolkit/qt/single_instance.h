@@ -28,11 +28,15 @@ class SingleInstance : public QObject {
     // when no lock could be made at all (then every start is a reader).
     bool isFirst() const { return lockFd_ >= 0 || !usable_; }
 
+    enum class HandOver {
+        Taken,        // the running reader has the path: this start is done
+        BecameFirst,  // the reader ended meanwhile: this start is the reader now
+        NoAnswer,     // a reader holds the lock but did not answer in time
+    };
     // A later start: sends `pathBytes` (the book's absolute path as the file
-    // system spells it; may be empty) to the reader that runs, and waits until
-    // it has taken them. False when no reader answered within `timeoutMs`.
-    // Needs no event loop.
-    bool handOver(const std::string& pathBytes, int timeoutMs = 5000) const;
+    // system spells it; may be empty) to the reader that runs and waits until
+    // it has taken them. Needs no event loop.
+    HandOver handOver(const std::string& pathBytes, int timeoutMs = 5000);
 
     // The first start: listens for later starts, replacing a socket left by a
     // reader that crashed. Each path handed over reaches `onPath` on the UI
@@ -43,10 +47,12 @@ class SingleInstance : public QObject {
     const std::string& socketPath() const { return socketPath_; }
 
   private:
+    bool tryLock();
     void accept();
 
     bool usable_ = false;
-    int lockFd_ = -1;
+    int lockFd_ = -1;  // held by the first start
+    std::string lockPath_;
     std::string socketPath_;
     std::function<void(std::string)> onPath_;
     std::unique_ptr<QLocalServer> server_;
