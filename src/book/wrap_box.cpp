@@ -19,8 +19,12 @@ std::string_view WrapBox::line(int32_t k) const {
     if (k < 0 || k >= lineCount()) return {};
     const size_t begin = lineStarts_[size_t(k)];
     size_t end = size_t(k) + 1 < lineStarts_.size() ? lineStarts_[size_t(k) + 1] : text_.size();
-    if (end > begin && text_[end - 1] == '\n') --end;
-    if (end > begin && text_[end - 1] == '\r') --end;
+    // The line break that ends the line: LF or CR LF. A CR without its LF is a
+    // character of the line.
+    if (end > begin && text_[end - 1] == '\n') {
+        --end;
+        if (end > begin && text_[end - 1] == '\r') --end;
+    }
     end = std::min(end, begin + size_t(kMaxLineBytes));
     return std::string_view(text_).substr(begin, end - begin);
 }

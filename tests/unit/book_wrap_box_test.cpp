@@ -73,6 +73,7 @@ TEST_F(LineBreakerTest, BreaksAsTheRulesSay) {
          {"ab ", "abcd", "efgh", "ij"}},
         {"blanks at a break stay at the line's end", "abc    def", 32, {"abc    ", "def"}},
         {"width below one character: one per line", zhong + "a", 1, {zhong, "a"}},
+        {"a lone CR is a character of its line", "a\rb\r\r\nc", 8, {"a\r", "b\r", "c"}},
     };
     for (const auto& c : cases) EXPECT_EQ(linesOf(c.text, c.width), c.lines) << c.label;
 }
@@ -94,6 +95,24 @@ TEST_F(LineBreakerTest, EveryLineOfABookFitsTheWidth) {
             if (ch != '\r' && ch != '\n') expected += ch;
         EXPECT_EQ(joined, expected) << width;
     }
+}
+
+// Found by fuzzing the loader (its input, less the NUL the loader drops
+// first): at a width below one character a lone CR got a line of its own,
+// and the line read back empty, its CR taken for the start of a CR LF.
+TEST_F(LineBreakerTest, NoLineReadsBackEmpty) {
+    const std::string book(
+        "\xef\xbb\xbd\xbd\xda\xac\xe4\xb8\x80\xba\xc3\xa1\xa3Hell wo\n\xa9\xc3ro\xb0\x94\n"
+        "\r\xa9\xc3\n\xff\n\n");
+    const auto lines = linesOf(book, 1);
+    std::string joined;
+    for (const auto& line : lines) {
+        EXPECT_FALSE(line.empty());
+        joined += line;
+    }
+    EXPECT_EQ(joined,
+              "\xef\xbb\xbd\xbd\xda\xac\xe4\xb8\x80\xba\xc3\xa1\xa3Hell wo\xa9\xc3ro\xb0\x94"
+              "\r\xa9\xc3\xff");
 }
 
 TEST_F(LineBreakerTest, TheBoxHoldsTheCleanedChunk) {
