@@ -85,6 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkModel(*model);
+    if (!model->isUtf8()) {
+        // Nothing but line breaks (LF, CR LF) and the bytes 0x00 and 0x1A is lost.
+        std::string kept, expected, joined;
+        for (char c : book)
+            if (c != '\0' && c != '\x1a') kept += c;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (kept[i] == '\n' || (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n'))
+                continue;
+            expected += kept[i];
+        }
+        for (size_t i = 0; i < model->boxCount(); ++i)
+            for (int32_t k = 0; k < model->box(i).lineCount(); ++k) joined += model->box(i).line(k);
+        FUZZ_CHECK(joined == expected);
+    }
     if (how & 0x40) FUZZ_CHECK(model->totalLines() <= settings.maxTotalLines);
     return 0;
 }
