@@ -1,4 +1,6 @@
 #pragma once
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -70,6 +72,7 @@ class MainWidget : public QWidget {
 
   private:
     void refreshShape();
+    void applyWaitingShape();
     QRegion visibleChildren() const;
 
     QtCanvas& canvas_;
@@ -87,6 +90,11 @@ class MainWidget : public QWidget {
     bool hiddenUntilLayered_ = false;
     bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
     bool refreshPending_ = false;
+    // A shape waiting for the window manager to take over the empty one that
+    // goes before it (see refreshShape), and the timer that watches for that.
+    std::optional<QRegion> waitingShape_;
+    QTimer* shapeWait_;
+    int shapeWaitTicks_ = 0;
 };
 
 }  // namespace pagora::qt
