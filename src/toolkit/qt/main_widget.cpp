@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <utility>
 
 #include "toolkit/file_names.h"
 #include "toolkit/form_layout.h"
@@ -71,10 +70,7 @@ MainWidget::MainWidget(QtCanvas& canvas)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       canvas_(canvas),
       canvasWidget_(new CanvasWidget(canvas, this)),
-      contextMenu_(this),
-      shapeWait_(new QTimer(this)) {
-    shapeWait_->setInterval(1);
-    QObject::connect(shapeWait_, &QTimer::timeout, this, [this] { applyWaitingShape(); });
+      contextMenu_(this) {
     setWindowTitle(QStringLiteral("Pagora"));
     setAcceptDrops(true);
     setGeometry(toQRect(kFormRect));
@@ -166,9 +162,6 @@ void MainWidget::refreshShape() {
         // An empty mask would mean "no mask": the whole window.
         cutOut = shape.isEmpty();
     }
-    const bool waiting = waitingShape_.has_value();
-    shapeWait_->stop();
-    waitingShape_.reset();
     if (cutOut) {
         x11::setEmptyShape(window);
         shapeEmptied_ = true;
@@ -182,42 +175,9 @@ void MainWidget::refreshShape() {
     }
     if (shape.isEmpty()) {
         clearMask();
-        return;
-    }
-    if (waiting) {
-        // The server still holds the empty shape: wait on, for the newer one.
-        waitingShape_ = shape;
-        shapeWait_->start();
-        return;
-    }
-    if (mask().isEmpty() || mask() == shape) {
+    } else {
         setMask(shape);
-        return;
     }
-    // From one shape of many rectangles (a page of letters) straight to
-    // another, the X server paints what the window uncovers clipped by what
-    // still covers it, at a cost of the product of the two counts: about a
-    // second a page turn on a virtual server, twice over when the window
-    // manager copies the shape to its frame. Through an empty shape it is
-    // their sum: the letters go, and once the frame has followed (a few
-    // milliseconds) the new ones come.
-    x11::clearBoundingShape(window);
-    waitingShape_ = shape;
-    shapeWaitTicks_ = 0;
-    shapeWait_->start();
-}
-
-void MainWidget::applyWaitingShape() {
-    constexpr int kMostTicks = 50;  // a window manager that never follows: go on
-    if (!waitingShape_) {
-        shapeWait_->stop();
-        return;
-    }
-    if (!x11::frameShapeIsEmpty(uint32_t(winId())) && ++shapeWaitTicks_ < kMostTicks) return;
-    shapeWait_->stop();
-    // Qt still believes in the old mask, which the server no longer has.
-    clearMask();
-    setMask(*std::exchange(waitingShape_, std::nullopt));
 }
 
 void MainWidget::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <QRegion>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -72,7 +70,6 @@ class MainWidget : public QWidget {
 
   private:
     void refreshShape();
-    void applyWaitingShape();
     QRegion visibleChildren() const;
 
     QtCanvas& canvas_;
@@ -90,11 +87,6 @@ class MainWidget : public QWidget {
     bool hiddenUntilLayered_ = false;
     bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
     bool refreshPending_ = false;
-    // A shape waiting for the window manager to take over the empty one that
-    // goes before it (see refreshShape), and the timer that watches for that.
-    std::optional<QRegion> waitingShape_;
-    QTimer* shapeWait_;
-    int shapeWaitTicks_ = 0;
 };
 
 }  // namespace pagora::qt

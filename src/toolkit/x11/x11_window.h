@@ -9,12 +9,6 @@ namespace pagora::x11 {
 // Gives the window an empty bounding and input shape: nothing of it is shown
 // and every click goes to the window below.
 void setEmptyShape(uint32_t window);
-// Empties the bounding shape only (an input shape of none follows it).
-void clearBoundingShape(uint32_t window);
-// True once what the window manager shows of the window, its frame, has no
-// pixel left (it copies the window's shape to the frame when it sees it
-// change); true at once when the window has no frame.
-bool frameShapeIsEmpty(uint32_t window);
 // Removes both shapes: the window is a plain rectangle again.
 void resetShape(uint32_t window);
 // True while the left button of the core pointer is down, whoever grabs it.
