@@ -19,12 +19,23 @@ sleep 0.5
 
 # Window position on the screen, then the canvas region as a crop geometry.
 window_xy() { xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
+same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# The canvas once the screen has settled: a busy X server may take a while
+# to show a new window shape.
 page_shot() {
+    local tries=30
     read -r wx wy < <(window_xy)
     gui_screenshot "$GUI_TMP/full.png"
     convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$1"
+    while [ "$tries" -gt 0 ]; do
+        sleep 0.3
+        gui_screenshot "$GUI_TMP/full.png"
+        convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$GUI_TMP/again.png"
+        if same_image "$1" "$GUI_TMP/again.png"; then return 0; fi
+        cp "$GUI_TMP/again.png" "$1"
+        tries=$((tries - 1))
+    done
 }
-same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 # Prints the screen position of a text pixel in the canvas rectangle WxH+X+Y.
 text_pixel() {
     read -r wx wy < <(window_xy)
