@@ -27,6 +27,14 @@ std::vector<Text> none() {
     return {Text(noChaptersText)};
 }
 
+// `head`, `count` letters x, then `tail`.
+std::string lineOf(const char* head, size_t count, const char* tail) {
+    std::string line = head;
+    line.append(count, 'x');
+    line.append(tail);
+    return line;
+}
+
 // Indexes one file written as `bytes` and waits for the result.
 std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
     FakeToolkit fake;
@@ -103,8 +111,7 @@ TEST(ChapterIndexBuild, SearchInPiecesFindsWhatThePlainSearchOfTheWholeTextFinds
          tools::generateBook({.sizeBytes = 200 << 10, .utf8 = true, .seed = 8}), true},
         {"short headings on consecutive lines",
          "第3章\r\n第4章\r\n第5章\r\n(一) 引子\r\n(12) x\r\n1. 开始\r\n1234567. x\r\n", false},
-        {"a heading on a long line", "第一章 " + std::string(20000, 'a') + "\r\n第二章 b\r\n",
-         false},
+        {"a heading on a long line", lineOf("第一章 ", 20000, "\r\n第二章 b\r\n"), false},
         {"a heading split over two lines", "x第\r\n一章 开始\r\n", false},
         {"a heading at the very end, no line break", "abc\r\n第一章 结尾", false},
         {"NUL bytes around a heading", std::string("\0第\0一章 风起\r\n\0", 15), false},
@@ -147,7 +154,7 @@ TEST(ChapterIndexBuild, FileChangedWhileIndexed) {
         std::unique_ptr<ReadableFile> file_;
         std::function<void()> change_;
     };
-    const std::string chapter = "第一章 风起\r\n" + std::string(5000, 'x') + "\r\n";
+    const std::string chapter = lineOf("第一章 风起\r\n", 5000, "\r\n");
     std::string book;
     for (int i = 0; i < 20; ++i) book += chapter;
     FakeToolkit fake;
