@@ -50,7 +50,7 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
         // The index as buildChapterIndex's worker builds it.
         indexBest = std::min(indexBest, secondsOf([&] {
                                  auto file = files.openForReading(textPath);
-                                 titles = findChapterTitles(readChapterSearchText(*file, utf8));
+                                 titles = findChapterTitlesInFile(*file, utf8);
                              }));
         readBest = std::min(readBest, secondsOf([&] {
                                 auto file = files.openForReading(textPath);

@@ -2,7 +2,8 @@
 # Builds the benchmarks (Release) into ./build-bench (or $PAGORA_BENCH_DIR) and
 # runs them: the bookmark history of 10,000 entries (start-up and the side
 # panel), the book benchmark (loader, pages and chapter index on the headless
-# toolkit), then the page on the real Qt canvas (offscreen). The first
+# toolkit), the page on the real Qt canvas (offscreen), then the end-to-end
+# benchmark of the real program on Xvfb + openbox. The first
 # argument is the size of each generated book in megabytes (default 100); the
 # rest name sections of the book benchmark (gbk utf8 lf chapters).
 set -euo pipefail
@@ -10,8 +11,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PAGORA_BENCH_DIR:-$root/build-bench}"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGORA_GUI=ON >/dev/null
-cmake --build "$build" --target book_bench qt_page_bench bookmark_bench
+cmake --build "$build" --target book_bench qt_page_bench bookmark_bench pagora make-book \
+    screen-probe
 "$build/bench/bookmark_bench"
 "$build/bench/book_bench" "$@"
 mkdir -p "$build/runtime" && chmod 700 "$build/runtime"
 XDG_RUNTIME_DIR="$build/runtime" QT_QPA_PLATFORM=offscreen "$build/bench/qt_page_bench" "${1:-100}"
+# The one that counts: the real program on a display, watched from outside
+# (books of $PAGORA_E2E_SIZES megabytes, default the first argument and 1024).
+"$root/bench/e2e/e2e_bench.sh" "$build" ${PAGORA_E2E_SIZES:-${1:-100} 1024}

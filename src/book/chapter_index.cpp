@@ -8,6 +8,7 @@
 #include "book/chapter_pattern.h"
 #include "book/chapter_search.h"
 #include "book/chapter_text.h"
+#include "book/freed_memory.h"
 
 namespace pagora {
 
@@ -18,6 +19,41 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
     std::vector<Text> titles;
     for (const ChapterMatch& match : searchChapters(text, pattern, stop))
         if (match.length > 0) titles.emplace_back(text.substr(match.offset, match.length));
+    if (titles.empty()) titles.emplace_back(noChaptersText);
+    return titles;
+}
+
+std::vector<Text> findChapterTitlesInFile(ReadableFile& file, bool utf8,
+                                          const std::atomic<bool>* stop, size_t pieceBytes) {
+    // Whether a match begins at a place is decided by the bytes after it up
+    // to its separator byte (at most 17: 第, 12 bytes, the heading word, the
+    // separator); the rest of the match runs to the next line feed.
+    constexpr size_t kDecidingBytes = 32;
+    const boost::regex pattern = compileChapterPattern();
+    ChapterTextReader reader(file, utf8, pieceBytes);
+    std::vector<Text> titles;
+    // The text from the place a search of the whole text would go on from.
+    Text window;
+    for (bool atEnd = false; !atEnd;) {
+        atEnd = !reader.next(window);
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        // Places before `limit` are decided by what the window holds; a match
+        // is whole once its line feed is in the window too.
+        const size_t limit =
+            atEnd ? window.size() : window.size() - std::min(window.size(), kDecidingBytes);
+        size_t next = limit;  // where the next window starts
+        size_t searchedTo = 0;
+        for (const ChapterMatch& match : searchChapters(window, pattern, stop)) {
+            const size_t end = match.offset + match.length;
+            if (match.offset >= limit || (!atEnd && end >= window.size())) {
+                next = std::min(match.offset, limit);
+                break;
+            }
+            if (match.length > 0) titles.emplace_back(window, match.offset, match.length);
+            searchedTo = end;
+        }
+        window.erase(0, std::max(next, searchedTo));
+    }
     if (titles.empty()) titles.emplace_back(noChaptersText);
     return titles;
 }
@@ -68,8 +104,8 @@ void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, bool utf8, Done d
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto work = [outlet = outlet_, stop, finished, utf8, generation, done = std::move(done),
                  file = std::shared_ptr<ReadableFile>(std::move(file))] {
-        std::vector<Text> titles =
-            findChapterTitles(readChapterSearchText(*file, utf8, stop.get()), stop.get());
+        std::vector<Text> titles = findChapterTitlesInFile(*file, utf8, stop.get());
+        returnFreedMemory();  // the window and the converter's room
         if (!stop->load()) handIn(outlet, generation, done, std::move(titles));
         finished->store(true);
     };

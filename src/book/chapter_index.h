@@ -21,6 +21,15 @@ extern const std::string_view noChaptersText;  // "未搜索到小说章节..."
 // search ends early and the result is incomplete.
 std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
+// The headings of the book in `file`, read as readChapterSearchText reads it:
+// the list findChapterTitles gives for that whole text, found while holding
+// only about `pieceBytes` of it at a time (more only while a heading's line
+// runs on). Synchronous; any thread. When `stop` becomes true the search ends
+// early and the result is incomplete.
+std::vector<Text> findChapterTitlesInFile(ReadableFile& file, bool utf8,
+                                          const std::atomic<bool>* stop = nullptr,
+                                          size_t pieceBytes = size_t(4) << 20);
+
 // Runs chapter searches on worker threads, one book at a time. UI thread only.
 // Destroying it stops the searches and waits for their workers; a result not
 // yet handed back is then dropped.

@@ -25,21 +25,6 @@ size_t dropNulAndEof(char* data, size_t size) {
                   data);
 }
 
-// utf8ToAnsi's rule for the start of a text: a byte-order mark there goes.
-class PieceConverter {
-  public:
-    explicit PieceConverter(Text& out) : out_(out) {}
-    void convert(std::string_view piece) {
-        if (atStart_ && startsWithUtf8Mark(piece)) piece.remove_prefix(3);
-        if (!piece.empty()) atStart_ = false;
-        appendUtf8AsAnsiFast(piece, out_);
-    }
-
-  private:
-    Text& out_;
-    bool atStart_ = true;
-};
-
 // Where to cut UTF-8 text so that both parts convert as the whole does: before
 // its last byte that is not a continuation byte (every such byte starts a new
 // sequence, valid or not). 0 when there is none.
@@ -51,30 +36,49 @@ size_t safeCut(std::string_view bytes) {
 
 }  // namespace
 
+ChapterTextReader::ChapterTextReader(ReadableFile& file, bool utf8, size_t readBytes)
+    : file_(file), utf8_(utf8), readBytes_(std::max<size_t>(readBytes, 1)) {}
+
+bool ChapterTextReader::next(Text& out) {
+    const size_t before = out.size();
+    // A read may give nothing to append (only 0x00 bytes, or a UTF-8
+    // character still cut): read on until something comes or the file ends.
+    while (out.size() == before && !finished_) {
+        Text& into = utf8_ ? pending_ : out;
+        const size_t kept = into.size();
+        into.resize(kept + readBytes_);
+        const int64_t got = file_.readAt(offset_, into.data() + kept, int64_t(readBytes_));
+        into.resize(kept + (got > 0 ? dropNulAndEof(into.data() + kept, size_t(got)) : 0));
+        if (got <= 0) {  // the end, or an error: what was read stands
+            finished_ = true;
+            if (utf8_) convert(pending_, out);
+            pending_.clear();
+            break;
+        }
+        offset_ += got;
+        if (utf8_) {
+            const size_t cut = safeCut(pending_);
+            convert(std::string_view(pending_).substr(0, cut), out);
+            pending_.erase(0, cut);
+        }
+    }
+    return out.size() > before;
+}
+
+// utf8ToAnsi's rule for the start of a text: a byte-order mark there goes.
+void ChapterTextReader::convert(std::string_view piece, Text& out) {
+    if (atStart_ && startsWithUtf8Mark(piece)) piece.remove_prefix(3);
+    if (!piece.empty()) atStart_ = false;
+    appendUtf8AsAnsiFast(piece, out);
+}
+
 Text readChapterSearchText(ReadableFile& file, bool utf8, const std::atomic<bool>* stop) {
     Text text;
     // Room for the whole file and one read beyond, so that `text` never moves.
     text.reserve(size_t(std::max<int64_t>(file.size(), 0)) + kReadBytes);
-    // Plain text is read straight into `text`; UTF-8 into `pending`, which
-    // keeps the bytes after the last safe cut for the next piece.
-    Text pending;
-    PieceConverter converter(text);
-    for (int64_t offset = 0;;) {
+    ChapterTextReader reader(file, utf8, kReadBytes);
+    while (reader.next(text))
         if (stopped(stop)) return {};
-        Text& into = utf8 ? pending : text;
-        const size_t kept = into.size();
-        into.resize(kept + kReadBytes);
-        const int64_t got = file.readAt(offset, into.data() + kept, int64_t(kReadBytes));
-        into.resize(kept + (got > 0 ? dropNulAndEof(into.data() + kept, size_t(got)) : 0));
-        if (got <= 0) break;  // the end, or an error: what was read stands
-        offset += got;
-        if (utf8) {
-            const size_t cut = safeCut(pending);
-            converter.convert(std::string_view(pending).substr(0, cut));
-            pending.erase(0, cut);
-        }
-    }
-    if (utf8) converter.convert(pending);
     return text;
 }
 

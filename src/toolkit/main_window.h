@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "toolkit/color.h"
 #include "toolkit/list_surface.h"
 #include "toolkit/text.h"
@@ -68,12 +70,30 @@ class MainWindow {
 
     // Cursor position in screen pixels.
     virtual Point cursorPosition() const = 0;
-    // Lets the user drag the window with the left button that is down now;
-    // returns when the button has been released.
-    virtual void dragWithLeftButton() = 0;
+    // How far the pointer must move with a button down (in pixels, x and y
+    // distances summed) before that counts as a drag rather than a click.
+    virtual int dragDistance() const = 0;
+    // Follows the left button that is down now: calls `onMotion` with the
+    // cursor position each time the pointer moves while the button is down,
+    // and returns once the button has been released (at once when it is up
+    // already). Pending events run meanwhile.
+    virtual void followLeftButton(const std::function<void(Point cursor)>& onMotion) = 0;
+    // Hands the window to the window manager's move, which follows the
+    // pointer until the left button is released (motions are then no longer
+    // reported). False when there is no window manager to do it.
+    virtual bool startWindowMove() = 0;
     // Pops up `右键菜单` at the cursor; a chosen item arrives as
     // ReaderEvents::onMenuItem.
     virtual void popUpContextMenu() = 0;
 };
+
+// Lets the user drag `window` with the left button that is down now; returns
+// once the button has been released. The window moves only after the pointer
+// has gone dragDistance() from where it was pressed: a click never asks the
+// window manager for a move (under some of them a move holds up the drawing
+// of other clients until well after the release, so a click's page would show
+// late). The window manager moves the window when there is one, otherwise it
+// follows the pointer from here.
+void dragWithLeftButton(MainWindow& window);
 
 }  // namespace pagora

@@ -16,7 +16,7 @@ constexpr double kTolerance = 1e-7;
 
 void onCanvasLeftPress(ReaderState& state, int pressX, int pressY) {
     hideSidePanel(state);
-    state.toolkit.window.dragWithLeftButton();
+    dragWithLeftButton(state.toolkit.window);
     const double half = state.toolkit.canvas.width() / 2.0;
     if (pressX - half >= -kTolerance && pressY >= kStatusStrip) {
         if (double(state.currentPage) + 1 <= double(state.pageCount) + kTolerance) {

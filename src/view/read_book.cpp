@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "book/freed_memory.h"
 #include "book/loader.h"
 #include "book/page_table.h"
 #include "view/page_layout.h"
@@ -70,6 +71,7 @@ bool readBook(ReaderState& state) {
     if (!file) return false;
     std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state));
     file.reset();
+    returnFreedMemory();      // what the loader's workers used on the way
     if (!book) return false;  // unreadable, or too large for the 32-bit counters
     state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
     if (book->empty()) return false;
@@ -89,6 +91,7 @@ void resetBookModel(ReaderState& state) {
     // The boxes are freed here (unless a reader elsewhere still holds one).
     state.book = BookModel();
     state.pageCount = 0;
+    returnFreedMemory();
 }
 
 }  // namespace pagora

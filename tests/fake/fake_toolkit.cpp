@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "toolkit/file_names.h"
 
@@ -85,6 +86,29 @@ void FakeScrollBar::changeTo(int position) {
 void FakeWindow::setAlwaysOnTop(bool onTop) {
     onTop_ = onTop;
     onTopHistory.push_back(onTop);
+}
+
+void FakeWindow::followLeftButton(const std::function<void(Point cursor)>& onMotion) {
+    ++follows;
+    const std::vector<Point> path = std::exchange(pointerPath, {});
+    movedByWindowManager_ = false;
+    for (const Point p : path) {
+        const Point from = cursor;
+        cursor = p;
+        if (!movedByWindowManager_) {
+            onMotion(p);
+            continue;
+        }
+        // The window manager holds the pointer now and moves the window with it.
+        position_ = {position_.x + p.x - from.x, position_.y + p.y - from.y};
+    }
+}
+
+bool FakeWindow::startWindowMove() {
+    if (!windowManager) return false;
+    ++windowMoves;
+    movedByWindowManager_ = true;
+    return true;
 }
 
 bool FakeWindow::isControlVisible(Control c) const {

@@ -143,7 +143,10 @@ class FakeWindow : public MainWindow {
     void setMenuCaption(MenuItem item, const Text& caption) override { captions_[item] = caption; }
     Text menuCaption(MenuItem item) const override;
     Point cursorPosition() const override { return cursor; }
-    void dragWithLeftButton() override { ++drags; }
+    int dragDistance() const override { return 10; }
+    // Reports `pointerPath` (then empties it), then the release.
+    void followLeftButton(const std::function<void(Point cursor)>& onMotion) override;
+    bool startWindowMove() override;
     void popUpContextMenu() override { ++contextMenus; }
 
     struct Geometry {
@@ -158,12 +161,17 @@ class FakeWindow : public MainWindow {
     Color background_ = 0;
     Point cursor;
     Point screen{1920, 1080};
-    int drags = 0;
+    // The pointer's way while the left button is down, for the next press.
+    std::vector<Point> pointerPath;
+    bool windowManager = true;  // whether startWindowMove succeeds
+    int follows = 0;            // presses followed to their release
+    int windowMoves = 0;        // moves asked of the window manager
     int contextMenus = 0;
 
   private:
     FakeCanvas& canvas_;
     Point position_{50, 50};
+    bool movedByWindowManager_ = false;
     Text title_ = "Pagora";
     bool visible_ = true;
     bool onTop_ = false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reading a book on a real display: a book given on the command line shows
 # page 1 with its status line in Chinese text; a click on the right half turns
-# to the next page and one on the left half back; a drag moves the window and
-# then turns the page; the automatic turn with a 1-second interval turns pages
+# to the next page and one on the left half back, and neither moves the
+# window; a drag moves the window and then turns the page; the automatic turn with a 1-second interval turns pages
 # by itself. Clicks land on text pixels: the page background lets them through.
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
@@ -19,12 +19,23 @@ sleep 0.5
 
 # Window position on the screen, then the canvas region as a crop geometry.
 window_xy() { xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
+same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# The canvas once the screen has settled: a busy X server may take a while
+# to show a new window shape.
 page_shot() {
+    local tries=30
     read -r wx wy < <(window_xy)
     gui_screenshot "$GUI_TMP/full.png"
     convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$1"
+    while [ "$tries" -gt 0 ]; do
+        sleep 0.3
+        gui_screenshot "$GUI_TMP/full.png"
+        convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$GUI_TMP/again.png"
+        if same_image "$1" "$GUI_TMP/again.png"; then return 0; fi
+        cp "$GUI_TMP/again.png" "$1"
+        tries=$((tries - 1))
+    done
 }
-same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 # Prints the screen position of a text pixel in the canvas rectangle WxH+X+Y.
 text_pixel() {
     read -r wx wy < <(window_xy)
@@ -40,12 +51,15 @@ gui_check "a status line is drawn ($status dark)" gui_compare "$status" '>' 0.03
 body="$(gui_fraction "$GUI_TMP/page1.png" 360x400+20+40 black)"
 gui_check "page text is drawn ($body dark)" gui_compare "$body" '>' 0.05
 
+read -r wx0 wy0 < <(window_xy)
 read -r x y < <(text_pixel 170x400+220+60) || gui_fail "no text in the right half"
 xdotool mousemove "$x" "$y" click 1
 sleep 0.7
 page_shot "$GUI_TMP/page2.png"
 differs() { ! same_image "$1" "$2"; }
 gui_check "a click on the right half shows another page" differs "$GUI_TMP/page1.png" "$GUI_TMP/page2.png"
+read -r wx1 wy1 < <(window_xy)
+gui_check "a click leaves the window where it was" test "$wx1,$wy1" = "$wx0,$wy0"
 
 read -r x y < <(text_pixel 170x400+20+60) || gui_fail "no text in the left half"
 xdotool mousemove "$x" "$y" click 1
@@ -53,12 +67,12 @@ sleep 0.7
 page_shot "$GUI_TMP/back.png"
 gui_check "a click on the left half goes back to page 1" same_image "$GUI_TMP/page1.png" "$GUI_TMP/back.png"
 
-# A drag from a text pixel in the right half: the window follows the mouse,
-# and on release the page turns.
+# A drag from a text pixel in the right half: once the pointer has gone the
+# drag distance the window follows it, and on release the page turns.
 read -r x0 y0 < <(window_xy)
 read -r x y < <(text_pixel 170x400+220+60) || gui_fail "no text to drag by"
 xdotool mousemove "$x" "$y" mousedown 1
-for step in 1 2 3 4 5 6; do
+for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove "$((x + step * 10))" "$((y + step * 7))"
     sleep 0.1
 done
@@ -66,7 +80,7 @@ xdotool mouseup 1
 sleep 0.7
 read -r x1 y1 < <(window_xy)
 echo "window moved from ($x0, $y0) to ($x1, $y1)"
-gui_check "the drag moved the window" test "$((x1 - x0))" -ge 50 -a "$((y1 - y0))" -ge 35
+gui_check "the drag moved the window" test "$((x1 - x0))" -ge 60 -a "$((y1 - y0))" -ge 40
 page_shot "$GUI_TMP/dragged.png"
 gui_check "the drag then turned to page 2" same_image "$GUI_TMP/page2.png" "$GUI_TMP/dragged.png"
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 
+#include "book/chapter_pattern.h"
+#include "book/chapter_search.h"
 #include "book/chapter_text.h"
 #include "book/decoding.h"
 #include "book/utf8_table.h"
@@ -20,6 +25,14 @@ using fake::FakeToolkit;
 
 std::vector<Text> none() {
     return {Text(noChaptersText)};
+}
+
+// `head`, `count` letters x, then `tail`.
+std::string lineOf(const char* head, size_t count, const char* tail) {
+    std::string line = head;
+    line.append(count, 'x');
+    line.append(tail);
+    return line;
 }
 
 // Indexes one file written as `bytes` and waits for the result.
@@ -81,6 +94,94 @@ TEST(ChapterIndexBuild, LargeUtf8BookReadsAsOneConversion) {
     for (char c : book)
         if (c != 0x00 && c != 0x1A) cleaned.push_back(c);
     EXPECT_EQ(readChapterSearchText(*file, true), utf8ToAnsi(cleaned));
+}
+
+// The index reads the file in pieces and keeps only a window of its text: at
+// every piece size it finds what the plain search of the whole text finds,
+// also where a heading, the bytes that decide it or its line straddle the
+// edges of the pieces.
+TEST(ChapterIndexBuild, SearchInPiecesFindsWhatThePlainSearchOfTheWholeTextFinds) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"a generated book", tools::generateBook({.sizeBytes = 200 << 10, .seed = 7}), false},
+        {"a generated UTF-8 book",
+         tools::generateBook({.sizeBytes = 200 << 10, .utf8 = true, .seed = 8}), true},
+        {"short headings on consecutive lines",
+         "第3章\r\n第4章\r\n第5章\r\n(一) 引子\r\n(12) x\r\n1. 开始\r\n1234567. x\r\n", false},
+        {"a heading on a long line", lineOf("第一章 ", 20000, "\r\n第二章 b\r\n"), false},
+        {"a heading split over two lines", "x第\r\n一章 开始\r\n", false},
+        {"a heading at the very end, no line break", "abc\r\n第一章 结尾", false},
+        {"NUL bytes around a heading", std::string("\0第\0一章 风起\r\n\0", 15), false},
+        {"no heading", std::string(3000, 'x'), false},
+    };
+    const boost::regex pattern = compileChapterPattern();
+    for (const auto& c : cases) {
+        FakeToolkit fake;
+        fake.writeFile("b.txt", c.bytes);
+        auto whole = fake.files.openForReading(fake.path("b.txt"));
+        const Text text = readChapterSearchText(*whole, c.utf8);
+        std::vector<Text> plain;
+        for (const ChapterMatch& m : searchChaptersPlain(text, pattern))
+            plain.push_back(text.substr(m.offset, m.length));
+        if (plain.empty()) plain = none();
+        for (size_t piece : {size_t(7), size_t(64), size_t(4096), size_t(1) << 20}) {
+            auto file = fake.files.openForReading(fake.path("b.txt"));
+            EXPECT_EQ(findChapterTitlesInFile(*file, c.utf8, nullptr, piece), plain)
+                << c.label << ", pieces of " << piece;
+        }
+    }
+}
+
+// A book file truncated, replaced or deleted while it is indexed: the index
+// ends with what it could read, and never crashes or waits.
+TEST(ChapterIndexBuild, FileChangedWhileIndexed) {
+    // Calls `change` once, after the first read.
+    class ChangingFile : public ReadableFile {
+      public:
+        ChangingFile(std::unique_ptr<ReadableFile> file, std::function<void()> change)
+            : file_(std::move(file)), change_(std::move(change)) {}
+        int64_t size() const override { return file_->size(); }
+        int64_t readAt(int64_t offset, char* out, int64_t count) override {
+            const int64_t got = file_->readAt(offset, out, count);
+            if (change_) std::exchange(change_, nullptr)();
+            return got;
+        }
+
+      private:
+        std::unique_ptr<ReadableFile> file_;
+        std::function<void()> change_;
+    };
+    const std::string chapter = lineOf("第一章 风起\r\n", 5000, "\r\n");
+    std::string book;
+    for (int i = 0; i < 20; ++i) book += chapter;
+    FakeToolkit fake;
+    const auto path = fake.root / "b.txt";
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+        size_t expected;  // entries
+    } cases[] = {
+        {"truncated", [&] { std::filesystem::resize_file(path, 7000); }, 2},
+        {"truncated to nothing", [&] { std::filesystem::resize_file(path, 0); }, 1},
+        // The open file stays readable as it was.
+        {"deleted", [&] { std::filesystem::remove(path); }, 20},
+        {"replaced",
+         [&] {
+             fake.writeFile("other.txt", "nothing");
+             std::filesystem::rename(fake.root / "other.txt", path);
+         },
+         20},
+    };
+    for (const auto& c : cases) {
+        fake.writeFile("b.txt", book);
+        ChangingFile file(fake.files.openForReading(fake.path("b.txt")), c.change);
+        const std::vector<Text> titles = findChapterTitlesInFile(file, false, nullptr, 4096);
+        EXPECT_EQ(titles.size(), c.expected) << c.label;
+        EXPECT_EQ(titles.front(), "第一章 风起\r") << c.label;
+    }
 }
 
 // The fast conversion gives utf8ToAnsi's bytes: every character below

@@ -58,13 +58,50 @@ TEST_F(Reader, PressRegionsTurnPagesAtThePressPosition) {
         fake.canvas.resize(c.canvasWidth, 500);
         ASSERT_TRUE(drawPage(state, c.fromPage));
         state.panelMode = PanelMode::BookmarkHistory;
-        const int drags = fake.window.drags;
+        const int follows = fake.window.follows;
         onCanvasLeftPress(state, c.x, c.y);
-        EXPECT_EQ(fake.window.drags, drags + 1) << c.label << ": every press may drag first";
+        EXPECT_EQ(fake.window.follows, follows + 1) << c.label << ": every press may drag first";
         EXPECT_EQ(state.currentPage, c.expectedPage) << c.label;
         EXPECT_EQ(state.panelMode,
                   c.expectedPage == c.fromPage ? PanelMode::BookmarkHistory : PanelMode::Chapters)
             << c.label;
+    }
+}
+
+// A press moves the window only once the pointer has gone the drag distance
+// (10 on the fake, x and y summed); a click never asks the window manager for
+// a move. Either way the page turns on release, at the press position.
+TEST_F(Reader, OnlyAPressMovedPastTheDragDistanceMovesTheWindow) {
+    struct Case {
+        const char* label;
+        std::vector<Point> path;  // relative to the press
+        bool windowManager;
+        int expectedMoves;     // asked of the window manager
+        Point expectedOffset;  // of the window, at the release
+    } cases[] = {
+        {"a click", {}, true, 0, {0, 0}},
+        {"a shake within the distance", {{3, 2}, {-4, 5}, {0, 9}, {0, 0}}, true, 0, {0, 0}},
+        // The window manager takes over where the pointer crossed the
+        // distance and moves the window from there.
+        {"a drag, moved by the window manager", {{6, 4}, {40, 30}}, true, 1, {34, 26}},
+        {"a drag, moved by hand", {{6, 4}, {40, 30}, {60, 42}}, false, 0, {60, 42}},
+    };
+    openPages(7);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(drawPage(state, 3));
+        const Point press{300, 200};
+        fake.window.move(50, 50);
+        fake.window.cursor = press;
+        fake.window.windowManager = c.windowManager;
+        fake.window.pointerPath.clear();
+        for (const Point p : c.path)
+            fake.window.pointerPath.push_back({press.x + p.x, press.y + p.y});
+        const int moves = fake.window.windowMoves;
+        onCanvasLeftPress(state, 300, 100);
+        EXPECT_EQ(fake.window.windowMoves - moves, c.expectedMoves) << c.label;
+        EXPECT_EQ(fake.window.position(), (Point{50 + c.expectedOffset.x, 50 + c.expectedOffset.y}))
+            << c.label;
+        EXPECT_EQ(state.currentPage, 4) << c.label << ": the page turns on release";
     }
 }
 

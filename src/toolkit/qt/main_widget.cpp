@@ -58,6 +58,14 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (onPointer) onPointer(event);
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (onPointer) onPointer(event);
+}
+
 MainWidget::MainWidget(QtCanvas& canvas)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       canvas_(canvas),
@@ -209,26 +217,30 @@ void MainWidget::dropEvent(QDropEvent* event) {
         Qt::QueuedConnection);
 }
 
-void MainWidget::dragWithLeftButton() {
-    if (!x11::leftButtonDown()) return;  // a quick click has already ended
-    const QPoint pressedAt = QCursor::pos();
-    const QPoint startPos = pos();
-    // The window manager moves the window when it can; otherwise we follow the
-    // cursor ourselves. Either way the button's release ends the drag; it is
-    // read from the server because the window manager holds the pointer.
-    const bool byWindowManager = windowHandle() && windowHandle()->startSystemMove();
+void MainWidget::followLeftButton(const std::function<void(Point cursor)>& onMotion) {
     QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!x11::leftButtonDown()) {
-            loop.quit();
-            return;
+    canvasWidget_->onPointer = [&](QMouseEvent* event) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (event->button() == Qt::LeftButton) loop.quit();
+        } else if (event->buttons() & Qt::LeftButton) {
+            const QPoint p = event->globalPosition().toPoint();
+            onMotion({p.x(), p.y()});
         }
-        if (!byWindowManager) move(startPos + QCursor::pos() - pressedAt);
+    };
+    // The release is read from the server as well: once the window manager
+    // moves the window it holds the pointer, and the release goes to it.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!x11::leftButtonDown()) loop.quit();
     });
     poll.start();
     loop.exec();
+    canvasWidget_->onPointer = nullptr;
+}
+
+bool MainWidget::startWindowMove() {
+    return windowHandle() && windowHandle()->startSystemMove();
 }
 
 void MainWidget::popUpContextMenu() {

@@ -17,10 +17,15 @@ class CanvasWidget : public QWidget {
   public:
     CanvasWidget(QtCanvas& canvas, QWidget* parent);
     void setEvents(ReaderEvents* events) { events_ = events; }
+    // While set, receives the canvas's mouse moves (with a button down) and
+    // releases instead of the reader.
+    std::function<void(QMouseEvent*)> onPointer;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     QtCanvas& canvas_;
@@ -49,7 +54,9 @@ class MainWidget : public QWidget {
     // Recomputes the shape once the pending events have run.
     void scheduleShapeRefresh();
 
-    void dragWithLeftButton();
+    // See MainWindow::followLeftButton and startWindowMove.
+    void followLeftButton(const std::function<void(Point cursor)>& onMotion);
+    bool startWindowMove();
     void popUpContextMenu();
 
     // Runs after a close of the window has been reported to the reader.

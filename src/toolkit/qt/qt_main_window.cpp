@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QStyleHints>
 #include <QWindow>
 
 #include "toolkit/qt/main_widget.h"
@@ -117,8 +119,16 @@ Point QtMainWindow::cursorPosition() const {
     return {p.x(), p.y()};
 }
 
-void QtMainWindow::dragWithLeftButton() {
-    if (widget_) widget_->dragWithLeftButton();
+int QtMainWindow::dragDistance() const {
+    return QGuiApplication::styleHints()->startDragDistance();
+}
+
+void QtMainWindow::followLeftButton(const std::function<void(Point cursor)>& onMotion) {
+    if (widget_) widget_->followLeftButton(onMotion);
+}
+
+bool QtMainWindow::startWindowMove() {
+    return widget_ && widget_->startWindowMove();
 }
 
 void QtMainWindow::popUpContextMenu() {

@@ -36,7 +36,9 @@ class QtMainWindow : public MainWindow {
     void setMenuCaption(MenuItem item, const Text& caption) override;
     Text menuCaption(MenuItem item) const override;
     Point cursorPosition() const override;
-    void dragWithLeftButton() override;
+    int dragDistance() const override;
+    void followLeftButton(const std::function<void(Point cursor)>& onMotion) override;
+    bool startWindowMove() override;
     void popUpContextMenu() override;
 
   private:

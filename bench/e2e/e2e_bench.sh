@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The end-to-end benchmark: the real pagora on a private X display (Xvfb and
+# openbox), watched from outside by screen-probe, which reads the screen every
+# millisecond or so. Every figure stands beside its baseline, measured in the
+# same run:
+#   - the first page of each book, from the process's start, minus an empty
+#     start, beside an iconv command over the same file;
+#   - peak resident memory once the chapter index is done, above an empty
+#     start, beside the file's size;
+#   - the memory left after the largest book is replaced by a small one,
+#     beside a fresh start that opens the small one the same way;
+#   - a click's release to the new page on screen, 20 quick clicks and 20
+#     presses held 100 ms, beside the probe's own resolution.
+# Usage: e2e_bench.sh BUILD_DIR [MEGABYTES...]   (default 100; books are kept
+# in BUILD_DIR/e2e-books). $PAGORA_E2E_RUNS sets the timed runs per figure (5).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(realpath "$1")"
+shift
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100)
+runs="${PAGORA_E2E_RUNS:-5}"
+probe="$build/bench/screen-probe"
+
+source "$root/tests/gui/lib.sh"
+gui_setup "$build/pagora" "$build/make-book"
+echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo);" \
+    "display $DISPLAY (Xvfb + openbox)"
+
+dir="$GUI_TMP/run"
+mkdir -p "$dir"
+cp "$build/pagora" "$dir/pagora"
+printf '[\xd7\xd6\xcc\xe5]\r\n' >"$dir/Pagora.ini"  # an existing settings file: no first-start message
+books="$build/e2e-books"
+mkdir -p "$books"
+
+# book NAME MEGABYTES [make-book flags]: the path of a generated book, made once.
+book() {
+    local path="$books/$1.txt"
+    [ -s "$path" ] || "$MAKE_BOOK" "$2" "$path" "${@:3}"
+    echo "$path"
+}
+field() { sed -n "s/.*\\b$1=\\([-0-9.]*\\).*/\\1/p" | head -n1; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+worst() { sort -g | tail -n1; }
+fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# keep PID: ended with the display when the benchmark exits.
+keep() { GUI_PIDS+=("$1"); }
+
+# --- an empty start: the time to the title page, and its memory ---------------
+"$probe" capture "$GUI_TMP/empty.ref" -- "$dir/pagora" >/dev/null
+empty_ms=()
+empty_kb=()
+for ((i = 0; i < runs; i++)); do
+    out="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora")"
+    empty_ms+=("$(echo "$out" | field first_page_ms)")
+    empty_kb+=("$(echo "$out" | field hwm_kb)")
+done
+empty_start="$(printf '%s\n' "${empty_ms[@]}" | median)"
+empty_peak="$(printf '%s\n' "${empty_kb[@]}" | median)"
+echo "Empty start: title page after $(fmt "$empty_start") ms; peak $(fmt "$((empty_peak / 1024))" 0) MB resident"
+
+# --- first page and memory of each book ----------------------------------------
+declare -a rows
+for mb in "${sizes[@]}"; do
+    for kind in gbk utf8; do
+        name="$kind-$mb"
+        if [ "$kind" = utf8 ]; then
+            path="$(book "$name" "$mb" --utf8)"
+            iconv_cmd=(iconv -c -f UTF-8 -t CP936 -o /dev/null "$path")
+        else
+            path="$(book "$name" "$mb")"
+            iconv_cmd=(iconv -f CP936 -t UTF-8 -o /dev/null "$path")
+        fi
+        bytes="$(stat -c %s "$path")"
+        n="$runs"
+        [ "$mb" -ge 500 ] && n=$(((runs + 1) / 2))  # the large books: fewer runs
+        # The warm-up: caches the file, and records what its first page looks like.
+        "$probe" capture "$GUI_TMP/$name.ref" --title "$name" -- "$dir/pagora" "$path" >/dev/null
+        pages=() iconvs=() ratios=() peaks=()
+        for ((i = 0; i < n; i++)); do
+            ms="$("$probe" run -- "${iconv_cmd[@]}" | field ms)"
+            out="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path")"
+            page="$(echo "$out" | field first_page_ms)"
+            peak="$(echo "$out" | field hwm_kb)"
+            iconvs+=("$ms")
+            pages+=("$(awk -v p="$page" -v e="$empty_start" 'BEGIN { print p - e }')")
+            ratios+=("$(ratio "$(awk -v p="$page" -v e="$empty_start" 'BEGIN { print p - e }')" "$ms")")
+            peaks+=("$(awk -v p="$peak" -v e="$empty_peak" -v b="$bytes" 'BEGIN { print (p - e) * 1024 / b }')")
+        done
+        page="$(printf '%s\n' "${pages[@]}" | median)"
+        ms="$(printf '%s\n' "${iconvs[@]}" | median)"
+        r="$(printf '%s\n' "${ratios[@]}" | median)"
+        m="$(printf '%s\n' "${peaks[@]}" | median)"
+        rows+=("$(printf '| %s, %s MB | %s ms | %s ms | %s (≤ 1.0) | %s (≤ 1.2) |' "$kind" "$mb" \
+            "$(fmt "$page" 0)" "$(fmt "$ms" 0)" "$(fmt "$r" 2)" "$(fmt "$m" 2)")")
+        echo "${rows[-1]}"
+    done
+done
+
+# --- memory given back: the largest book replaced by a small one ---------------
+# open_by_dialog PID PATH NAME: 打开小说 from the context menu, the path typed
+# into the open-file dialog; waits for the title NAME, then for the process to
+# be idle, and prints its memory.
+open_by_dialog() {
+    local x y dialog
+    read -r x y < <("$probe" text-pixel "$1") || gui_fail "no text to right-click"
+    xdotool mousemove "$x" "$y" click 3
+    sleep 0.5
+    xdotool key --delay 200 Down Return
+    has_box() { [ -n "$(gui_boxes)" ]; }
+    gui_wait_for 10 has_box || gui_fail "the open-file dialog did not open"
+    dialog="$(gui_boxes | head -n1)"
+    xdotool windowactivate --sync "$dialog" key ctrl+a
+    xdotool type --delay 10 "$2"
+    xdotool key Return
+    title_is() { [ "$(xdotool getwindowname "$(gui_main_window)")" = "$NAME" ]; }
+    NAME="$3" gui_wait_for 60 title_is || gui_fail "the book $3 did not open"
+    "$probe" idle "$1"
+}
+largest="${sizes[0]}"
+for mb in "${sizes[@]}"; do [ "$mb" -gt "$largest" ] && largest="$mb"; done
+small="$(book small-1 1)"
+out="$("$probe" capture "$GUI_TMP/x.ref" --keep -- "$dir/pagora")"
+pid="$(echo "$out" | field pid)"
+keep "$pid"
+fresh_kb="$(open_by_dialog "$pid" "$small" small-1 | field rss_kb)"
+kill "$pid"
+out="$("$probe" open "$GUI_TMP/gbk-$largest.ref" --keep -- "$dir/pagora" "$books/gbk-$largest.txt")"
+pid="$(echo "$out" | field pid)"
+keep "$pid"
+loaded_kb="$(echo "$out" | field rss_kb)"
+after_kb="$(open_by_dialog "$pid" "$small" small-1 | field rss_kb)"
+kill "$pid"
+
+# --- a click's release to the new page ------------------------------------------
+clicks_book="$(book clicks-2 2)"
+out="$("$probe" capture "$GUI_TMP/clicks.ref" --title clicks-2 --keep -- "$dir/pagora" "$clicks_book")"
+pid="$(echo "$out" | field pid)"
+keep "$pid"
+quick_ms=($("$probe" clicks "$pid" 20 0 | sed -n 's/click_ms=//p'))
+held_ms=($("$probe" clicks "$pid" 20 100 | sed -n 's/click_ms=//p'))
+kill "$pid"
+
+echo
+echo "End to end (the real program on Xvfb + openbox; medians of $runs runs, 1 GB books of fewer):"
+echo
+echo "| book | first page, minus an empty start ($(fmt "$empty_start" 0) ms) | iconv command | ratio | peak memory above the empty start ÷ file size |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "| memory given back | resident |"
+echo "|---|---|"
+echo "| gbk-$largest loaded, chapter index done | $((loaded_kb / 1024)) MB |"
+echo "| then small-1 opened through the dialog | $((after_kb / 1024)) MB |"
+echo "| baseline: a fresh start opening small-1 the same way | $((fresh_kb / 1024)) MB |"
+echo "| difference (target ≤ 20 MB) | $(((after_kb - fresh_kb) / 1024)) MB |"
+echo
+echo "| click release to the new page on screen | median | worst | failed |"
+echo "|---|---|---|---|"
+for series in quick held; do
+    declare -n values="${series}_ms"
+    label="20 quick clicks"
+    [ "$series" = held ] && label="20 presses held 100 ms"
+    failed="$(printf '%s\n' "${values[@]}" | awk '$1 < 0' | wc -l)"
+    echo "| $label | $(printf '%s\n' "${values[@]}" | median) ms | $(printf '%s\n' "${values[@]}" | worst) ms | $failed |"
+done
+echo "(targets: median ≤ 30 ms, worst ≤ 100 ms; the probe reads the screen about every 1 ms)"
