@@ -3,8 +3,10 @@
 #include "app/panel_host.h"
 #include "app/startup.h"
 #include "appearance/transparency.h"
+#include "hotkeys/dispatch.h"
 #include "lifecycle/shutdown.h"
 #include "panel/side_panel.h"
+#include "settings/hotkeys.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
@@ -90,6 +92,22 @@ void ReaderApp::onPanelRightPress(int objectId) {
 
 void ReaderApp::onPanelScroll() {
     if (state_.sidePanel) pagora::onPanelScroll(*state_.sidePanel);
+}
+
+void ReaderApp::onMainWindowActivated() {
+    pagora::onMainWindowActivated(state_);
+}
+
+void ReaderApp::onMainWindowDeactivated() {
+    pagora::onMainWindowDeactivated(state_);
+}
+
+void ReaderApp::onHotkeyFeedback(int32_t id, int32_t) {
+    dispatchHotkey(state_, id, addBookmarkFromMenu);
+}
+
+void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {
+    mouseHookProc(state_, message, mouseData);
 }
 
 }  // namespace pagora

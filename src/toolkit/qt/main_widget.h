@@ -58,6 +58,7 @@ class MainWidget : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -80,6 +81,7 @@ class MainWidget : public QWidget {
     bool hiddenUntilLayered_ = false;
     bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
     bool refreshPending_ = false;
+    bool active_ = false;  // the last activation reported
 };
 
 }  // namespace pagora::qt

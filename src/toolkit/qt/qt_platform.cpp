@@ -23,7 +23,8 @@ QtPlatform::QtPlatform()
     : timers_([this](TimerId id) {
           if (events_) events_->onTimerTick(id);
       }),
-      toolkit_{window_, canvas_, dialogs_, timers_, loop_, clock_, files_, measurer_} {
+      toolkit_{window_, canvas_, dialogs_,  timers_, loop_,
+               clock_,  files_,  measurer_, input_,  input_} {
     static const int named = nameApplication();
     (void)named;
 }
@@ -32,6 +33,7 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createMainWindow(ReaderEvents& events) {
     events_ = &events;
+    input_.setEvents(&events);
     widget_ = std::make_unique<MainWidget>(canvas_);
     widget_->setEvents(&events);
     widget_->onClosed = [this] {
@@ -66,6 +68,7 @@ int QtPlatform::runEventLoop() {
     // The window goes with the loop; the reader has been told already.
     window_.attach(nullptr);
     dialogs_.setOwner(nullptr);
+    input_.setEvents(nullptr);
     widget_.reset();
     events_ = nullptr;
     created_ = false;
