@@ -1,10 +1,12 @@
 #include "toolkit/qt/qt_platform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <utility>
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/main_widget.h"
+#include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
 namespace {
@@ -14,6 +16,11 @@ int nameApplication() {
     QApplication::setApplicationName(QStringLiteral("Pagora"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    // Whatever a queued call, a timer or a hotkey asked of the X server (a
+    // repaint, a new shape) goes out before the loop sleeps, not with the
+    // next event that happens to arrive.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { x11::flush(); });
     return 0;
 }
 

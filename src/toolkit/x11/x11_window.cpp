@@ -30,6 +30,10 @@ void resetShape(uint32_t window) {
     xcb_flush(c);
 }
 
+void flush() {
+    if (xcb_connection_t* c = connection()) xcb_flush(c);
+}
+
 bool leftButtonDown() {
     xcb_connection_t* c = connection();
     if (!c) return false;
