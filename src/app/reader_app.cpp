@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "appearance/transparency.h"
 #include "hotkeys/dispatch.h"
+#include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "panel/side_panel.h"
 #include "settings/hotkeys.h"
@@ -49,16 +50,17 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::Exit:
             exitFromMenu(state_);
             break;
+        case MenuItem::Settings:
+            openSettingsWindow(state_);
+            break;
         case MenuItem::AddBookmark:
             addBookmarkFromMenu(state_);
             break;
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
             break;
-        // The window size and the settings window arrive with their own
-        // services.
+        // The window size arrives with its own service.
         case MenuItem::AdjustWindow:
-        case MenuItem::Settings:
             break;
     }
 }

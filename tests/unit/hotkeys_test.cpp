@@ -5,10 +5,10 @@
 #include "app/reader_app.h"
 #include "app/startup.h"
 #include "fake/fake_toolkit.h"
+#include "fake/started_reader.h"
 #include "hotkeys/dispatch.h"
 #include "settings/key_names.h"
 #include "settings/mouse_hook.h"
-#include "view/open_book.h"
 #include "view/page_renderer.h"
 
 namespace pagora {
@@ -29,24 +29,9 @@ class Hotkeys : public ::testing::Test {
         onMainWindowCreated(state);
     }
 
-    void openPages(int pages) {
-        std::string text;
-        for (int i = 1; i <= pages * state.linesPerPage; ++i)
-            text += "line " + std::to_string(i) + "\r\n";
-        fake.writeFile("book.txt", text);
-        openBook(state, fake.path("book.txt"));
-        fake.events.drain();
-        ASSERT_EQ(state.pageCount, pages);
-    }
+    void openPages(int pages) { ASSERT_EQ(fake::openBookOfPages(fake, state, pages), pages); }
 
     int32_t idOf(HotkeyAction action) const { return state.hotkeys[size_t(action)].hotkeyId; }
-
-    static constexpr char kDefaults[] =
-        "[热键]\r\nRJ_鼠标中键=519\r\n"
-        "字符键_Boss=192\r\n字符键_上一页=49\r\n字符键_下一页=50\r\n字符键_透明=51\r\n"
-        "字符键_增加书签=52\r\n字符键_历史书签=53\r\n"
-        "功能键_Boss=0\r\n功能键_上一页=4\r\n功能键_下一页=4\r\n功能键_透明=4\r\n"
-        "功能键_增加书签=4\r\n功能键_历史书签=4\r\n";
 
     FakeToolkit fake;
     ReaderState state{fake.toolkit()};
@@ -75,7 +60,7 @@ TEST_F(Hotkeys, StartUpRegistersTheSixCombinationsWithDistinctIds) {
 }
 
 TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
-    start(kDefaults);
+    start(fake::kResetHotkeySection);
     openPages(3);
     state.panelMode = PanelMode::Chapters;
 
@@ -123,7 +108,7 @@ TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
 
 TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
     fake.keys.takenByOthers.insert({kAlt, 50});
-    start(kDefaults);
+    start(fake::kResetHotkeySection);
     openPages(3);
     EXPECT_EQ(idOf(HotkeyAction::NextPage), 0);
     EXPECT_TRUE(state.hotkeysRegistered) << "marked registered all the same";
@@ -138,7 +123,7 @@ TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
 }
 
 TEST_F(Hotkeys, LocalModeHoldsTheFiveOnlyWhileTheWindowIsActive) {
-    start(std::string(kDefaults) + "全局热键=假\r\n");
+    start(std::string(fake::kResetHotkeySection) + "全局热键=假\r\n");
     openPages(3);
     EXPECT_FALSE(state.globalHotkeys);
     EXPECT_EQ(fake.keys.heldCount(), 6u) << "start-up registers all six in both modes";
@@ -169,7 +154,7 @@ TEST_F(Hotkeys, LocalModeHoldsTheFiveOnlyWhileTheWindowIsActive) {
 }
 
 TEST_F(Hotkeys, RegisteringAHeldCombinationAgainKeepsItWorking) {
-    start(std::string(kDefaults) + "全局热键=假\r\n");
+    start(std::string(fake::kResetHotkeySection) + "全局热键=假\r\n");
     onMainWindowDeactivated(state);  // marks not registered; Boss stays held
     const int32_t oldBoss = idOf(HotkeyAction::Boss);
     registerAllHotkeys(state);  // what saving the settings does then
@@ -199,7 +184,7 @@ TEST_F(Hotkeys, OutOfRangeCodesAndMasksAreRegisteredOrRefusedAsTheyAre) {
 }
 
 TEST_F(Hotkeys, OneMouseWatchAtATime) {
-    start(kDefaults);
+    start(fake::kResetHotkeySection);
     EXPECT_EQ(fake.mouse.heldCount(), 1u);
     const int64_t first = state.mouseHookHandle;
     installMouseHook(state);
@@ -218,7 +203,7 @@ TEST_F(Hotkeys, OneMouseWatchAtATime) {
 }
 
 TEST_F(Hotkeys, MouseBossButtonTogglesAtMostOncePerHalfSecond) {
-    start(kDefaults);
+    start(fake::kResetHotkeySection);
     const int64_t started = fake.clock.now;
     struct Click {
         const char* label;
@@ -256,7 +241,7 @@ TEST_F(Hotkeys, MouseBossButtonTogglesAtMostOncePerHalfSecond) {
 }
 
 TEST_F(Hotkeys, WheelTurnsPagesOnlyWhileTheReaderIsActive) {
-    start(kDefaults);
+    start(fake::kResetHotkeySection);
     fake.window.setControlVisible(Control::PanelBox, true);
     fake.mouse.event(kMouseWheel, kWheelAway);
     EXPECT_FALSE(fake.window.isControlVisible(Control::PanelBox)) << "no book: the panel goes";
