@@ -12,13 +12,7 @@ dir="$GUI_TMP/run"
 mkdir -p "$dir"
 "$MAKE_BOOK" 2 "$dir/book.txt"
 # The reset defaults, so no reset message waits at start.
-printf '[\xc8\xc8\xbc\xfc]\r\nRJ_\xca\xf3\xb1\xea\xd6\xd0\xbc\xfc=519\r\n' >"$dir/Pagora.ini"
-printf '%s\r\n' "$(printf '\xd7\xd6\xb7\xfb\xbc\xfc_Boss=192')" >>"$dir/Pagora.ini"
-for pair in "\xc9\xcf\xd2\xbb\xd2\xb3 49" "\xcf\xc2\xd2\xbb\xd2\xb3 50" "\xcd\xb8\xc3\xf7 51" \
-    "\xd4\xf6\xbc\xd3\xca\xe9\xc7\xa9 52" "\xc0\xfa\xca\xb7\xca\xe9\xc7\xa9 53"; do
-    printf "\xd7\xd6\xb7\xfb\xbc\xfc_${pair% *}=${pair#* }\r\n\xb9\xa6\xc4\xdc\xbc\xfc_${pair% *}=4\r\n" \
-        >>"$dir/Pagora.ini"
-done
+gui_reset_hotkeys | gui_write_settings "$dir/Pagora.ini"
 gui_utf8 "$dir/Pagora.ini" | grep -q '字符键_下一页=50' || gui_fail "the settings file was not written"
 
 # Another program holds Alt+3 (the transparency hotkey) before the reader starts.
@@ -43,41 +37,21 @@ xdotool windowactivate --sync "$other"
 active_is_other() { [ "$(xdotool getactivewindow)" = "$other" ]; }
 gui_check "another program is active" gui_wait_for 5 active_is_other
 
-window_xy() { xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
-page_shot() {
-    read -r wx wy < <(window_xy)
-    gui_screenshot "$GUI_TMP/full.png"
-    convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$1"
-}
-same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
-differs() { ! same_image "$1" "$2"; }
-# A screenshot of the page once it has stopped changing: a loaded machine
-# may still be painting half a second after a turn.
-settled_shot() {
-    page_shot "$1"
-    local tries=20
-    while [ "$tries" -gt 0 ]; do
-        sleep 0.3
-        page_shot "$GUI_TMP/again.png"
-        same_image "$1" "$GUI_TMP/again.png" && return 0
-        cp "$GUI_TMP/again.png" "$1"
-        tries=$((tries - 1))
-    done
-}
+differs() { ! gui_same_image "$1" "$2"; }
 mapped() { xwininfo -id "$MAIN_WINDOW" | grep -q 'IsViewable'; }
 unmapped() { ! mapped; }
 
-settled_shot "$GUI_TMP/page1.png"
+gui_settled_shot "$GUI_TMP/page1.png"
 xdotool key alt+2
 sleep 0.3
-settled_shot "$GUI_TMP/page2.png"
+gui_settled_shot "$GUI_TMP/page2.png"
 gui_check "Alt+2 turns to the next page while another program is active" \
     differs "$GUI_TMP/page1.png" "$GUI_TMP/page2.png"
 gui_check "the other program keeps the focus" active_is_other
 xdotool key alt+1
 sleep 0.3
-settled_shot "$GUI_TMP/back.png"
-gui_check "Alt+1 turns back" same_image "$GUI_TMP/page1.png" "$GUI_TMP/back.png"
+gui_settled_shot "$GUI_TMP/back.png"
+gui_check "Alt+1 turns back" gui_same_image "$GUI_TMP/page1.png" "$GUI_TMP/back.png"
 
 xdotool key grave
 gui_check "the back-quote key hides the reader" gui_wait_for 3 unmapped
@@ -88,9 +62,9 @@ sleep 0.3
 # Alt+3 belongs to the other program: the reader stays as it is.
 xdotool key alt+3
 sleep 0.3
-settled_shot "$GUI_TMP/after-alt3.png"
+gui_settled_shot "$GUI_TMP/after-alt3.png"
 gui_check "a combination held by another program is silent" \
-    same_image "$GUI_TMP/page1.png" "$GUI_TMP/after-alt3.png"
+    gui_same_image "$GUI_TMP/page1.png" "$GUI_TMP/after-alt3.png"
 
 # The middle button, clicked over the other program: one toggle per half second.
 xdotool mousemove 700 500 click 2
@@ -103,21 +77,21 @@ gui_check "two middle clicks within 500 ms toggle it once" stays_mapped
 # The wheel turns pages only while the reader is the active window.
 activate_other() { xdotool windowactivate --sync "$other" >/dev/null 2>&1; active_is_other; }
 gui_wait_for 5 activate_other || gui_fail "the other program did not come to the front"
-read -r wx wy < <(window_xy)
+read -r wx wy < <(gui_window_xy)
 xdotool mousemove $((wx + 200)) $((wy + 250)) click 5
 sleep 0.3
-settled_shot "$GUI_TMP/wheel-other.png"
+gui_settled_shot "$GUI_TMP/wheel-other.png"
 gui_check "a wheel notch with another program active turns no page" \
-    same_image "$GUI_TMP/page1.png" "$GUI_TMP/wheel-other.png"
+    gui_same_image "$GUI_TMP/page1.png" "$GUI_TMP/wheel-other.png"
 xdotool windowactivate "$MAIN_WINDOW" 2>/dev/null || true
 active_is_main() { [ "$(xdotool getactivewindow)" = "$MAIN_WINDOW" ]; }
 gui_check "the reader becomes active" gui_wait_for 5 active_is_main
 xdotool mousemove 700 500 click 5
 sleep 0.3
-settled_shot "$GUI_TMP/wheel-next.png"
+gui_settled_shot "$GUI_TMP/wheel-next.png"
 gui_check "a notch toward the user turns to the next page, wherever the pointer is" \
-    same_image "$GUI_TMP/page2.png" "$GUI_TMP/wheel-next.png"
+    gui_same_image "$GUI_TMP/page2.png" "$GUI_TMP/wheel-next.png"
 xdotool click 4
 sleep 0.3
-settled_shot "$GUI_TMP/wheel-back.png"
-gui_check "a notch away turns back" same_image "$GUI_TMP/page1.png" "$GUI_TMP/wheel-back.png"
+gui_settled_shot "$GUI_TMP/wheel-back.png"
+gui_check "a notch away turns back" gui_same_image "$GUI_TMP/page1.png" "$GUI_TMP/wheel-back.png"
