@@ -22,7 +22,7 @@ struct FormControlSpec {
     int x = 0, y = 0, width = 0, height = 0;
     Text text;
     std::vector<Text> rows;  // a combo box's rows
-    bool readOnly = false;   // an edit box that typing never changes
+    bool readOnly = false;   // an edit box that typing never changes, entered by a click
     bool centred = false;    // an edit box's text is centred
 };
 

@@ -76,6 +76,10 @@ void QtForm::addControl(const FormControlSpec& spec) {
         case FormControlKind::EditBox: {
             auto* edit = new QLineEdit(text, parent);
             edit->setReadOnly(spec.readOnly);
+            // A read-only box is entered by a click only: as the first box
+            // of the form it would otherwise take the focus when the form
+            // opens, which reports a got-focus nobody asked for.
+            if (spec.readOnly) edit->setFocusPolicy(Qt::ClickFocus);
             if (spec.centred) edit->setAlignment(Qt::AlignCenter);
             edit->installEventFilter(this);
             widget = edit;
