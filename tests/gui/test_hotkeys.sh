@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hotkeys and the desktop mouse on a real display, with another program's
 # window in front: Alt+2 and Alt+1 turn pages, the back-quote key hides and
-# shows the reader, a combination another program holds stays silent while
+# shows the reader (Caps Lock on or off), a combination another program holds stays silent while
 # the others work, a middle click anywhere toggles the reader once per half
 # second, and wheel notches turn pages only while the reader is active.
 source "$(dirname "$0")/lib.sh"
@@ -57,6 +57,12 @@ xdotool key grave
 gui_check "the back-quote key hides the reader" gui_wait_for 3 unmapped
 xdotool key grave
 gui_check "pressed again it shows the reader" gui_wait_for 3 mapped
+sleep 0.3
+xdotool key Caps_Lock
+xdotool key grave
+gui_check "with Caps Lock on it still hides the reader" gui_wait_for 3 unmapped
+xdotool key grave Caps_Lock
+gui_check "and shows it" gui_wait_for 3 mapped
 sleep 0.3
 
 # Alt+3 belongs to the other program: the reader stays as it is.
