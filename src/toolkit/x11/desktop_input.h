@@ -39,12 +39,18 @@ class DesktopInput : public KeyGrabs, public MouseWatch, public QAbstractNativeE
     void ungrab(const Grab& grab);
     bool onKeyPress(uint8_t keycode, uint16_t state);
     void onRawButton(uint32_t button, bool pressed);
+    void reportMouse();
     bool selectRawButtons(bool on);
 
     ReaderEvents* events_ = nullptr;
     std::map<int32_t, Grab> grabs_;
     int32_t nextId_ = 0xC000;
     std::set<int64_t> watches_;
+    // Mouse events not reported yet, and while a batch of them is reported,
+    // the active window's class as it was asked for the first of them.
+    std::vector<std::pair<int32_t, uint32_t>> pendingMouse_;
+    bool reportingMouse_ = false;
+    mutable std::optional<Text> activeClass_;
     int64_t nextWatch_ = 1;
     int xinputOpcode_ = -1;  // -1: not asked yet, 0: no XInput2
 };
