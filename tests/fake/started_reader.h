@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for tests that run a started reader on the fake toolkit.
-#include "state/reader_state.h"
 #include "fake/fake_toolkit.h"
+#include "state/reader_state.h"
 
 namespace pagora::fake {
 

@@ -9,8 +9,8 @@
 #include <QRegularExpressionValidator>
 
 #include "toolkit/file_names.h"
-#include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 
 namespace pagora::qt {
