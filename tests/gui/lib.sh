@@ -238,3 +238,29 @@ gui_text_pixel() {
     local h="${rest%%+*}" xy="${rest#*+}"
     gui_find_pixel "$GUI_TMP/full.png" "${w}x${h}+$((wx + ${xy%+*}))+$((wy + ${xy#*+}))" '#000000'
 }
+
+# Shows another program's window (xmessage, at 560,400 on the screen) and
+# makes it the active one; OTHER_WINDOW names it.
+gui_start_other_program() {
+    xmessage -geometry 300x200+560+400 "another program" >/dev/null 2>&1 &
+    GUI_PIDS+=($!)
+    OTHER_WINDOW=""
+    local tries=50
+    while [ -z "$OTHER_WINDOW" ] && [ "$tries" -gt 0 ]; do
+        OTHER_WINDOW="$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1)" || true
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    [ -n "$OTHER_WINDOW" ] || gui_fail "xmessage did not show"
+    xdotool windowactivate --sync "$OTHER_WINDOW"
+}
+
+# gui_press_turns_page KEYS: true when pressing KEYS shows another page.
+gui_press_turns_page() {
+    gui_settled_shot "$GUI_TMP/before.png"
+    xdotool key "$1"
+    sleep 0.3
+    gui_settled_shot "$GUI_TMP/after.png"
+    ! gui_same_image "$GUI_TMP/before.png" "$GUI_TMP/after.png"
+}
+gui_press_keeps_page() { ! gui_press_turns_page "$1"; }

@@ -25,15 +25,8 @@ MAIN_WINDOW="$(gui_main_window)"
 gui_wait_for 20 sh -c "xdotool getwindowname $MAIN_WINDOW | grep -qx book" || gui_fail "no book"
 sleep 0.5
 
-xmessage -geometry 300x200+560+400 "another program" &
-GUI_PIDS+=($!)
-other=""
-for _ in $(seq 50); do
-    other="$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -n1)" && [ -n "$other" ] && break
-    sleep 0.1
-done
-[ -n "$other" ] || gui_fail "xmessage did not show"
-xdotool windowactivate --sync "$other"
+gui_start_other_program
+other="$OTHER_WINDOW"
 active_is_other() { [ "$(xdotool getactivewindow)" = "$other" ]; }
 gui_check "another program is active" gui_wait_for 5 active_is_other
 

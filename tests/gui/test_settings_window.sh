@@ -18,7 +18,6 @@ start_reader() {
 }
 on_top() { xprop -id "$MAIN_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 not_on_top() { ! on_top; }
-differs() { ! gui_same_image "$1" "$2"; }
 has_box() { [ -n "$(gui_boxes)" ]; }
 no_box() { [ -z "$(gui_boxes)" ]; }
 
@@ -51,20 +50,12 @@ written() { gui_utf8 "$dir/Pagora.ini" | grep -q "^$1"; }
 gui_check "the combination is written" written '字符键_下一页=78'
 gui_check "with its modifiers" written '功能键_下一页=5'
 
-press_turns_page() {  # press_turns_page KEYS: true when KEYS shows another page
-    gui_settled_shot "$GUI_TMP/before.png"
-    xdotool key "$1"
-    sleep 0.3
-    gui_settled_shot "$GUI_TMP/after.png"
-    differs "$GUI_TMP/before.png" "$GUI_TMP/after.png"
-}
 sleep 0.5
-gui_check "the new combination turns the page at once" press_turns_page ctrl+alt+n
-press_keeps_page() { ! press_turns_page "$1"; }
-gui_check "the old one no longer does" press_keeps_page alt+2
+gui_check "the new combination turns the page at once" gui_press_turns_page ctrl+alt+n
+gui_check "the old one no longer does" gui_press_keeps_page alt+2
 
 kill "$READER_PID"
 wait "$READER_PID" 2>/dev/null || true
 start_reader
 sleep 1
-gui_check "after a restart the saved combination works" press_turns_page ctrl+alt+n
+gui_check "after a restart the saved combination works" gui_press_turns_page ctrl+alt+n
