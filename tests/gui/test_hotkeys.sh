@@ -69,7 +69,7 @@ gui_check "a combination held by another program is silent" \
 xdotool mousemove 700 500 click 2
 gui_check "a middle click anywhere hides the reader" gui_wait_for 3 unmapped
 sleep 0.7
-xdotool click 2 sleep 0.15 click 2
+xdotool click --repeat 2 --delay 60 2
 stays_mapped() { gui_wait_for 3 mapped && sleep 1 && mapped; }
 gui_check "two middle clicks within 500 ms toggle it once" stays_mapped
 
