@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     pagora::qt::QtCanvas canvas(400, 500);
     pagora::qt::QtTextMeasurer measurer;
     pagora::Toolkit& base = fake.toolkit();
-    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs, base.timers,
-                              base.events, base.clock, base.files,   measurer};
+    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs, base.timers, base.events,
+                              base.clock,  base.files, measurer,     base.keys,   base.mouse};
     pagora::ReaderState state(qtToolkit);
     state.fontSize = 10;
     state.pageFont = state.wrapFormat = {"宋体", 10, false};

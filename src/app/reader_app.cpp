@@ -3,8 +3,11 @@
 #include "app/panel_host.h"
 #include "app/startup.h"
 #include "appearance/transparency.h"
+#include "hotkeys/dispatch.h"
+#include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "panel/side_panel.h"
+#include "settings/hotkeys.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
@@ -47,16 +50,17 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::Exit:
             exitFromMenu(state_);
             break;
+        case MenuItem::Settings:
+            openSettingsWindow(state_);
+            break;
         case MenuItem::AddBookmark:
             addBookmarkFromMenu(state_);
             break;
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
             break;
-        // The window size and the settings window arrive with their own
-        // services.
+        // The window size arrives with its own service.
         case MenuItem::AdjustWindow:
-        case MenuItem::Settings:
             break;
     }
 }
@@ -90,6 +94,22 @@ void ReaderApp::onPanelRightPress(int objectId) {
 
 void ReaderApp::onPanelScroll() {
     if (state_.sidePanel) pagora::onPanelScroll(*state_.sidePanel);
+}
+
+void ReaderApp::onMainWindowActivated() {
+    pagora::onMainWindowActivated(state_);
+}
+
+void ReaderApp::onMainWindowDeactivated() {
+    pagora::onMainWindowDeactivated(state_);
+}
+
+void ReaderApp::onHotkeyFeedback(int32_t id, int32_t) {
+    dispatchHotkey(state_, id, addBookmarkFromMenu);
+}
+
+void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {
+    mouseHookProc(state_, message, mouseData);
 }
 
 }  // namespace pagora

@@ -24,6 +24,10 @@ class ReaderApp : public ReaderEvents {
     void onPanelDoubleClick(int objectId) override;
     void onPanelRightPress(int objectId) override;
     void onPanelScroll() override;
+    void onMainWindowActivated() override;
+    void onMainWindowDeactivated() override;
+    void onHotkeyFeedback(int32_t id, int32_t second) override;
+    void onDesktopMouse(int32_t message, uint32_t mouseData) override;
 
   private:
     ReaderState& state_;

@@ -66,6 +66,14 @@ void onMainWindowCreated(ReaderState& state) {
     Toolkit& tk = state.toolkit;
     readWindowAndFontSettings(state);
     applyWindowSize(state);
+    // A size that cannot draw one line in the window (none at all, lines
+    // over each other, or one taller than the page) counts as none: the
+    // default size is used. The file keeps what it says.
+    if (state.fontSize < 0 ||
+        linesPerPageFor(tk.canvas.height(), state.windowHeight, state.fontSize) < 1) {
+        state.fontSize = kDefaultFontSize;
+        state.pageFont.sizePt = state.wrapFormat.sizePt = state.fontSize;
+    }
     state.fullyTransparent = false;
     state.windowAlpha = 255;
     applyBackground(state);

@@ -1,15 +1,62 @@
 #include "settings/hotkeys.h"
 
 namespace pagora {
+namespace {
+
+HotkeyBinding& bindingOf(ReaderState& state, HotkeyAction action) {
+    return state.hotkeys[size_t(action)];
+}
+
+void registerOne(ReaderState& state, HotkeyAction action) {
+    HotkeyBinding& binding = bindingOf(state, action);
+    binding.hotkeyId = state.toolkit.keys.registerHotkey(binding.modifiers, binding.keyCode);
+}
+
+constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage, HotkeyAction::NextPage,
+                                          HotkeyAction::Transparency, HotkeyAction::AddBookmark,
+                                          HotkeyAction::BookmarkHistory};
+
+}  // namespace
+
+void releaseHotkey(ReaderState& state, HotkeyAction action) {
+    state.toolkit.keys.releaseHotkey(bindingOf(state, action).hotkeyId);
+}
 
 void registerAllHotkeys(ReaderState& state) {
-    for (HotkeyBinding& binding : state.hotkeys) binding.id = 0;
-    state.hotkeysRegistered = false;
+    if (state.hotkeysRegistered) unregisterAllHotkeys(state);
+    registerOne(state, HotkeyAction::Boss);
+    for (HotkeyAction action : kLocalActions) registerOne(state, action);
+    state.hotkeysRegistered = true;
 }
 
 void unregisterAllHotkeys(ReaderState& state) {
-    for (HotkeyBinding& binding : state.hotkeys) binding.id = 0;
+    releaseHotkey(state, HotkeyAction::Boss);
+    for (HotkeyAction action : kLocalActions) releaseHotkey(state, action);
     state.hotkeysRegistered = false;
+}
+
+void registerLocalHotkeys(ReaderState& state) {
+    for (HotkeyAction action : kLocalActions) registerOne(state, action);
+    state.hotkeysRegistered = true;
+}
+
+void unregisterLocalHotkeys(ReaderState& state) {
+    for (HotkeyAction action : kLocalActions) releaseHotkey(state, action);
+    state.hotkeysRegistered = false;
+}
+
+void onMainWindowActivated(ReaderState& state) {
+    if (state.globalHotkeys) return;
+    if (state.activationState == kActivated) return;
+    if (state.hotkeysRegistered) unregisterLocalHotkeys(state);
+    registerLocalHotkeys(state);
+    state.activationState = kActivated;
+}
+
+void onMainWindowDeactivated(ReaderState& state) {
+    if (state.globalHotkeys) return;
+    unregisterLocalHotkeys(state);
+    state.activationState = kNotActivated;
 }
 
 }  // namespace pagora

@@ -3,11 +3,13 @@
 namespace pagora {
 
 void installMouseHook(ReaderState& state) {
-    state.mouseHookInstalled = false;
+    if (state.mouseHookHandle != 0) releaseMouseHook(state);
+    state.mouseHookHandle = state.toolkit.mouse.install();
 }
 
 void releaseMouseHook(ReaderState& state) {
-    state.mouseHookInstalled = false;
+    state.toolkit.mouse.release(state.mouseHookHandle);
+    state.mouseHookHandle = 0;
 }
 
 }  // namespace pagora

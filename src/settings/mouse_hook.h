@@ -1,12 +1,15 @@
 #pragma once
-// The desktop-wide mouse watch (the Boss button and wheel paging).
+// The desktop-wide mouse watch behind the Boss button and wheel paging. At
+// most one watch is held at any time. UI thread only.
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// Replaces the watch held so far by a new one. The watch itself arrives with
-// the mouse service; until then this only records that none is held.
+// Releases the watch held so far and starts a new one; its events reach the
+// mouse hook procedure. A watch that cannot be had leaves the handle 0 (the
+// Boss button and the wheel then do nothing) until the next installation.
 void installMouseHook(ReaderState& state);
+// Releases the watch held, if any.
 void releaseMouseHook(ReaderState& state);
 
 }  // namespace pagora

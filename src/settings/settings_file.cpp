@@ -19,17 +19,35 @@ void loadHotkeySettings(ReaderState& state) {
 
 namespace {
 
-void writeDefaults(ReaderState& state) {
+// Loads the file, lets `write` change it, and replaces it in one step. An
+// existing file that cannot be read is left alone rather than replaced by
+// one that holds only the new keys; an unwritable folder keeps the state as
+// it is.
+template <typename Write>
+void rewriteSettings(ReaderState& state, Write write) {
     Files& files = state.toolkit.files;
     const Text path = settingsFilePath(state);
-    // An existing file that cannot be read is not overwritten with defaults.
     if (files.exists(path) && !files.readAll(path)) return;
     Profile profile = Profile::load(files, path);
-    writeResetValues(profile);
-    files.replaceAll(path, profile.bytes());  // an unwritable folder keeps the state as it is
+    write(profile);
+    files.replaceAll(path, profile.bytes());
+}
+
+void writeDefaults(ReaderState& state) {
+    rewriteSettings(state, [](Profile& profile) { writeResetValues(profile); });
 }
 
 }  // namespace
+
+void writeHotkeySettings(ReaderState& state) {
+    rewriteSettings(
+        state, [&](Profile& profile) { writeSettingsSection(profile, kHotkeySection, state); });
+}
+
+void writeFontSettings(ReaderState& state) {
+    rewriteSettings(state,
+                    [&](Profile& profile) { writeSettingsSection(profile, kFontSection, state); });
+}
 
 void resetSettings(ReaderState& state) {
     writeDefaults(state);

@@ -12,6 +12,12 @@ Text settingsFilePath(const ReaderState& state);
 // `globalHotkeys`, then registers the hotkeys.
 void loadHotkeySettings(ReaderState& state);
 
+// Writes the 热键 section from the state: the Boss mouse message, the six key
+// codes and masks, and the hotkey mode ("真" global, "假" local).
+void writeHotkeySettings(ReaderState& state);
+// Writes the four 字体 keys: size, text colour, face and colour key.
+void writeFontSettings(ReaderState& state);
+
 // Writes the defaults of the font, window and hotkey keys (in one atomic
 // replacement of the file), shows the reset message with the window off the
 // top layer, and brings the hotkeys and the mouse watch in line with the file.

@@ -23,6 +23,7 @@ inline constexpr char kBackgroundColorKey[] = "自定义底色";
 inline constexpr char kBossMouseKey[] = "RJ_鼠标中键";
 inline constexpr char kGlobalHotkeysKey[] = "全局热键";
 inline constexpr char kLocalHotkeysValue[] = "假";
+inline constexpr char kGlobalHotkeysValue[] = "真";
 
 // The six hotkey actions: the suffix of their "字符键_" and "功能键_" keys and
 // the values a reset writes.

@@ -1,7 +1,13 @@
 #include "settings/settings_table.h"
 
+#include <string>
+
 namespace pagora {
 namespace {
+
+Text decimal(int64_t n) {
+    return std::to_string(n);
+}
 
 std::vector<Setting> makeTable() {
     std::vector<Setting> table = {
@@ -9,33 +15,49 @@ std::vector<Setting> makeTable() {
          [](ReaderFields& f, const Text& v) {
              f.fontSize = numberOf(v);
              if (f.fontSize == 0) f.fontSize = kDefaultFontSize;
-         }},
+         },
+         [](const ReaderFields& f) { return decimal(f.fontSize); }},
         {kFontSection, kFontColorKey, "",
-         [](ReaderFields& f, const Text& v) { f.fontColor = Color(numberOf(v)); }},
+         [](ReaderFields& f, const Text& v) { f.fontColor = Color(numberOf(v)); },
+         [](const ReaderFields& f) { return decimal(f.fontColor); }},
         {kFontSection, kFontNameKey, "",
-         [](ReaderFields& f, const Text& v) { f.fontName = v.empty() ? kDefaultFontName : v; }},
+         [](ReaderFields& f, const Text& v) { f.fontName = v.empty() ? kDefaultFontName : v; },
+         [](const ReaderFields& f) { return f.fontName; }},
         {kFontSection, kBackgroundColorKey, nullptr,
-         [](ReaderFields& f, const Text& v) { f.backgroundColor = Color(numberOf(v)); }},
+         [](ReaderFields& f, const Text& v) { f.backgroundColor = Color(numberOf(v)); },
+         [](const ReaderFields& f) { return decimal(f.backgroundColor); }},
         {kWindowSection, kWindowWidthKey, "",
-         [](ReaderFields& f, const Text& v) { f.windowWidth = numberOf(v); }},
+         [](ReaderFields& f, const Text& v) { f.windowWidth = numberOf(v); },
+         [](const ReaderFields& f) { return decimal(f.windowWidth); }},
         {kWindowSection, kWindowHeightKey, "",
-         [](ReaderFields& f, const Text& v) { f.windowHeight = numberOf(v); }},
+         [](ReaderFields& f, const Text& v) { f.windowHeight = numberOf(v); },
+         [](const ReaderFields& f) { return decimal(f.windowHeight); }},
         {kHotkeySection, kBossMouseKey, kBossMouseResetValue,
-         [](ReaderFields& f, const Text& v) { f.bossMouseMessage = numberOf(v); }},
+         [](ReaderFields& f, const Text& v) { f.bossMouseMessage = numberOf(v); },
+         [](const ReaderFields& f) { return decimal(f.bossMouseMessage); }},
     };
     for (const HotkeyKeys& keys : kHotkeyKeys)
         table.push_back({kHotkeySection, keyCodeKey(keys), keys.resetKeyCode,
                          [i = size_t(keys.action)](ReaderFields& f, const Text& v) {
                              f.hotkeys[i].keyCode = numberOf(v);
+                         },
+                         [i = size_t(keys.action)](const ReaderFields& f) {
+                             return decimal(f.hotkeys[i].keyCode);
                          }});
     for (const HotkeyKeys& keys : kHotkeyKeys)
         table.push_back({kHotkeySection, modifiersKey(keys), keys.resetModifiers,
                          [i = size_t(keys.action)](ReaderFields& f, const Text& v) {
                              f.hotkeys[i].modifiers = numberOf(v);
+                         },
+                         [i = size_t(keys.action)](const ReaderFields& f) {
+                             return decimal(f.hotkeys[i].modifiers);
                          }});
     table.push_back(
         {kHotkeySection, kGlobalHotkeysKey, nullptr,
-         [](ReaderFields& f, const Text& v) { f.globalHotkeys = v != kLocalHotkeysValue; }});
+         [](ReaderFields& f, const Text& v) { f.globalHotkeys = v != kLocalHotkeysValue; },
+         [](const ReaderFields& f) {
+             return Text(f.globalHotkeys ? kGlobalHotkeysValue : kLocalHotkeysValue);
+         }});
     return table;
 }
 
@@ -49,6 +71,11 @@ const std::vector<Setting>& settingsTable() {
 void readSettingsSection(const Profile& profile, std::string_view section, ReaderFields& fields) {
     for (const Setting& setting : settingsTable())
         if (section == setting.section) setting.apply(fields, profile.read(section, setting.key));
+}
+
+void writeSettingsSection(Profile& profile, std::string_view section, const ReaderFields& fields) {
+    for (const Setting& setting : settingsTable())
+        if (section == setting.section) profile.write(section, setting.key, setting.value(fields));
 }
 
 void writeResetValues(Profile& profile) {

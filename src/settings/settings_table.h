@@ -23,6 +23,8 @@ struct Setting {
     const char* resetValue;
     // Sets the field from the key's value (empty when the key is absent).
     std::function<void(ReaderFields&, const Text& value)> apply;
+    // The value the field gives the key when the settings are saved.
+    std::function<Text(const ReaderFields&)> value;
 };
 
 // In the order a reset writes them into a new file.
@@ -30,6 +32,9 @@ const std::vector<Setting>& settingsTable();
 
 // Sets the fields of every key of `section` from `profile`.
 void readSettingsSection(const Profile& profile, std::string_view section, ReaderFields& fields);
+
+// Writes every key of `section` from the fields, in the table's order.
+void writeSettingsSection(Profile& profile, std::string_view section, const ReaderFields& fields);
 
 // Writes the reset value of every key that has one.
 void writeResetValues(Profile& profile);

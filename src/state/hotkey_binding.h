@@ -17,7 +17,7 @@ constexpr int kHotkeyActionCount = 6;
 struct HotkeyBinding {
     int32_t keyCode = 0;    // virtual-key code
     int32_t modifiers = 0;  // 1 Ctrl, 2 Shift, 4 Alt, summed
-    int32_t id = 0;         // registration id, 0 when not registered
+    int32_t hotkeyId = 0;   // id of the last registration, 0 when it was refused
 };
 
 }  // namespace pagora

@@ -69,7 +69,7 @@ struct ReaderFields {
     bool hotkeysRegistered = false;
     bool globalHotkeys = true;
     int32_t bossMouseMessage = 0;
-    bool mouseHookInstalled = false;
+    int64_t mouseHookHandle = 0;  // the mouse watch held, 0 when none
 };
 
 // The state: its fields and the toolkit through which it reaches the platform.

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/form.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -35,6 +36,9 @@ class Dialogs {
     // Pops up a plain menu of `items` at the cursor; the chosen item's 1-based
     // id, or 0 when the menu was dismissed.
     virtual int popUpMenu(const std::vector<Text>& items) = 0;
+    // Opens the form as a modal dialog owned by the main window, reports its
+    // events to `events` and returns once it has been destroyed.
+    virtual void showForm(const FormSpec& form, FormEvents& events) = 0;
 };
 
 }  // namespace pagora

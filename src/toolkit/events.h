@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "toolkit/main_window.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
@@ -30,6 +32,14 @@ class ReaderEvents {
     virtual void onPanelRightPress(int objectId) = 0;
     // The panel's scroll bar `多功能条1` changed its position.
     virtual void onPanelScroll() = 0;
+    // The main window became the active window, or stopped being it.
+    virtual void onMainWindowActivated() = 0;
+    virtual void onMainWindowDeactivated() = 0;
+    // The feedback event of the hidden label `标签1`: a registered hotkey was
+    // pressed (`id` from KeyGrabs::registerHotkey, `second` 0).
+    virtual void onHotkeyFeedback(int32_t id, int32_t second) = 0;
+    // A mouse event of the desktop seen by a MouseWatch.
+    virtual void onDesktopMouse(int32_t message, uint32_t mouseData) = 0;
 };
 
 }  // namespace pagora

@@ -2,6 +2,7 @@
 // Everything the reader may ask of the platform. The program realises it on
 // Qt and X11; the tests on an in-memory fake that records what was drawn.
 #include "toolkit/canvas.h"
+#include "toolkit/desktop_input.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/main_window.h"
 #include "toolkit/services.h"
@@ -17,6 +18,8 @@ struct Toolkit {
     Clock& clock;
     Files& files;
     const TextMeasurer& measurer;
+    KeyGrabs& keys;
+    MouseWatch& mouse;
 };
 
 }  // namespace pagora

@@ -12,12 +12,13 @@ namespace {
 struct LoadRequest {
     Text path;
     AfterLoad after;
+    bool reportFailure = true;  // a book that cannot be loaded is said so
 };
 
 void loadAndShow(ReaderState& state, const LoadRequest& request) {
     cancelChapterIndex(state);  // the previous book's index is of no use now
     state.loadPath = request.path;
-    if (!readBook(state)) showLoadFailure(state);
+    if (!readBook(state) && request.reportFailure) showLoadFailure(state);
     redrawCurrentPage(state);
     if (request.after == AfterLoad::PageOnly) return;
     buildChapterIndex(state);
@@ -50,6 +51,14 @@ void openBook(ReaderState& state, const Text& path, AfterLoad after) {
         state.pendingLoads.erase(state.pendingLoads.begin());
         loadAndShow(state, {next, AfterLoad::IndexAndWatch});
     }
+}
+
+void reloadBook(ReaderState& state) {
+    if (state.loadRunning) {  // it runs once the running load is done
+        state.pendingLoads.push_back(state.loadPath);
+        return;
+    }
+    loadAndShow(state, {state.loadPath, AfterLoad::IndexAndWatch, false});
 }
 
 std::optional<Text> askForBookPath(ReaderState& state) {

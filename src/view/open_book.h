@@ -19,6 +19,11 @@ enum class AfterLoad {
 // once the running load has finished.
 void openBook(ReaderState& state, const Text& path, AfterLoad after = AfterLoad::IndexAndWatch);
 
+// Loads the open book (loadPath) again, for a new page size or font, and
+// brings the view up to date as openBook does; a failure shows no message.
+// Asked for during a load, it waits for that load as openBook does.
+void reloadBook(ReaderState& state);
+
 // The open-file dialog in the run directory; Cancel changes nothing.
 void openBookFromDialog(ReaderState& state);
 // The dialog's choice, or nothing on Cancel.

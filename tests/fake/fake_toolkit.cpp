@@ -167,6 +167,90 @@ int FakeDialogs::popUpMenu(const std::vector<Text>& items) {
     return answer;
 }
 
+FakeForm::FakeForm(const FormSpec& spec) {
+    for (const FormControlSpec& control : spec.controls) {
+        ControlState& state = controls_[control.id];
+        state.text = control.text;
+        state.rowCount = int(control.rows.size());
+    }
+}
+
+FakeForm::ControlState& FakeForm::at(int control) {
+    auto it = controls_.find(control);
+    if (it == controls_.end()) throw std::out_of_range("no control " + std::to_string(control));
+    return it->second;
+}
+
+const FakeForm::ControlState& FakeForm::at(int control) const {
+    return const_cast<FakeForm*>(this)->at(control);
+}
+
+void FakeForm::setCurrentRow(int control, int row) {
+    ControlState& state = at(control);
+    state.row = row < -1 ? -1 : std::min(row, state.rowCount - 1);
+}
+
+void FakeForm::click(FormEvents& events, int control) {
+    at(control).checked = !at(control).checked;
+    events.onClicked(*this, control);
+}
+
+void FakeDialogs::showForm(const FormSpec& spec, FormEvents& events) {
+    forms.push_back(spec);
+    FakeForm form(spec);
+    events.onCreated(form);
+    if (formScript) formScript(form, events);
+    events.onWillBeDestroyed(form);
+    lastForm = form;
+}
+
+int32_t FakeKeyGrabs::registerHotkey(int32_t modifiers, int32_t keyCode) {
+    if (keyCode < 1 || keyCode > 254 || takenByOthers.count({modifiers, keyCode})) return 0;
+    // A combination held already moves to the new id.
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+        if (it->second == std::make_pair(modifiers, keyCode)) {
+            held_.erase(it);
+            break;
+        }
+    }
+    const int32_t id = nextId_++;
+    held_[id] = {modifiers, keyCode};
+    return id;
+}
+
+void FakeKeyGrabs::releaseHotkey(int32_t id) {
+    releases.push_back(id);
+    held_.erase(id);
+}
+
+bool FakeKeyGrabs::press(int32_t modifiers, int32_t keyCode) {
+    for (const auto& [id, combination] : held_) {
+        if (combination == std::make_pair(modifiers, keyCode)) {
+            if (receiver) receiver->onHotkeyFeedback(id, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::pair<int32_t, int32_t>> FakeKeyGrabs::combinationOf(int32_t id) const {
+    auto it = held_.find(id);
+    if (it == held_.end()) return std::nullopt;
+    return it->second;
+}
+
+int64_t FakeMouseWatch::install() {
+    if (refuse) return 0;
+    const int64_t handle = nextHandle_++;
+    held_.insert(handle);
+    return handle;
+}
+
+void FakeMouseWatch::event(int32_t message, uint32_t mouseData) {
+    for (size_t i = 0; i < held_.size(); ++i)
+        if (receiver) receiver->onDesktopMouse(message, mouseData);
+}
+
 void FakeTimers::setPeriod(TimerId timer, int periodMs) {
     if (periodMs < 0) periodMs = 0;
     if (periods_[timer] == periodMs) return;
@@ -237,7 +321,8 @@ std::filesystem::path makeTempRoot() {
 
 FakeToolkit::FakeToolkit()
     : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs, timers,
-                                                           events, clock,  files,   measurer} {}
+                                                           events, clock,  files,   measurer,
+                                                           keys,   mouse} {}
 
 FakeToolkit::~FakeToolkit() {
     std::error_code ignored;

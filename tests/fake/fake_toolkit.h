@@ -8,9 +8,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "toolkit/events.h"
 #include "toolkit/form_layout.h"
 #include "toolkit/posix/posix_files.h"
 #include "toolkit/toolkit.h"
@@ -179,6 +181,43 @@ class FakeWindow : public MainWindow {
     std::map<MenuItem, Text> captions_;
 };
 
+// An open form's controls in memory, set up from its description.
+class FakeForm : public Form {
+  public:
+    explicit FakeForm(const FormSpec& spec);
+    void setText(int control, const Text& text) override { at(control).text = text; }
+    Text text(int control) const override { return at(control).text; }
+    void setTextColor(int control, Color color) override { at(control).textColor = color; }
+    void setChecked(int control, bool checked) override { at(control).checked = checked; }
+    bool checked(int control) const override { return at(control).checked; }
+    void setEnabled(int control, bool enabled) override { at(control).enabled = enabled; }
+    bool enabled(int control) const override { return at(control).enabled; }
+    void setCurrentRow(int control, int row) override;
+    int currentRow(int control) const override { return at(control).row; }
+    void setColor(int control, Color color) override { at(control).color = color; }
+    Color color(int control) const override { return at(control).color; }
+    void close() override { closed = true; }
+
+    // What a user does: checking a box flips it before its click arrives.
+    void click(FormEvents& events, int control);
+
+    struct ControlState {
+        Text text;
+        Color textColor = 0;
+        bool checked = false;
+        bool enabled = true;
+        int row = -1;
+        int rowCount = 0;
+        Color color = 0;
+    };
+    ControlState& at(int control);
+    const ControlState& at(int control) const;
+    bool closed = false;
+
+  private:
+    std::map<int, ControlState> controls_;
+};
+
 // Answers come from queues filled by the test; an empty queue answers as a
 // user who presses Cancel (or OK for a plain message).
 class FakeDialogs : public Dialogs {
@@ -198,7 +237,13 @@ class FakeDialogs : public Dialogs {
                                  bool numberMode) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
     int popUpMenu(const std::vector<Text>& items) override;
+    // Creates the form, runs `formScript` on it as the user, then reports its
+    // destruction; the form as it was then stays in `lastForm`.
+    void showForm(const FormSpec& form, FormEvents& events) override;
 
+    std::vector<FormSpec> forms;
+    std::function<void(FakeForm&, FormEvents&)> formScript;
+    std::optional<FakeForm> lastForm;
     std::vector<Message> messages;
     std::vector<Input> inputs;
     std::vector<OpenFileRequest> openRequests;
@@ -251,6 +296,46 @@ class FakeClock : public Clock {
     LocalTime time{2026, 12, 12, 9, 30, 5};
 };
 
+// Hotkeys held in memory. A combination in `takenByOthers` is refused, as
+// one held by another program; so is a key code outside 1..254.
+class FakeKeyGrabs : public KeyGrabs {
+  public:
+    int32_t registerHotkey(int32_t modifiers, int32_t keyCode) override;
+    void releaseHotkey(int32_t id) override;
+    // A press of the combination anywhere on the desktop: its holder's id
+    // reaches `receiver`. False when this program holds no such combination.
+    bool press(int32_t modifiers, int32_t keyCode);
+    // The combination id holds, if any.
+    std::optional<std::pair<int32_t, int32_t>> combinationOf(int32_t id) const;
+    size_t heldCount() const { return held_.size(); }
+
+    ReaderEvents* receiver = nullptr;
+    std::set<std::pair<int32_t, int32_t>> takenByOthers;  // (modifiers, keyCode)
+    std::vector<int32_t> releases;                        // every id released, in order
+
+  private:
+    std::map<int32_t, std::pair<int32_t, int32_t>> held_;  // id -> (modifiers, keyCode)
+    int32_t nextId_ = 0xC000;
+};
+
+// Mouse watches held in memory; `event` plays a desktop mouse event to each.
+class FakeMouseWatch : public MouseWatch {
+  public:
+    int64_t install() override;
+    void release(int64_t handle) override { held_.erase(handle); }
+    Text activeWindowClass() const override { return activeClass; }
+    void event(int32_t message, uint32_t mouseData);
+    size_t heldCount() const { return held_.size(); }
+
+    ReaderEvents* receiver = nullptr;
+    Text activeClass = "Pagora";
+    bool refuse = false;  // install gives 0
+
+  private:
+    std::set<int64_t> held_;
+    int64_t nextHandle_ = 100;
+};
+
 // Advances: 8 px for an ASCII byte, 16 px for a two-byte character, whatever
 // the font.
 class FakeMeasurer : public TextMeasurer {
@@ -267,6 +352,11 @@ class FakeToolkit {
     FakeToolkit();
     ~FakeToolkit();
     Toolkit& toolkit() { return toolkit_; }
+    // The same toolkit with another file service (a read-only or missing
+    // folder, say).
+    Toolkit withFiles(Files& other) {
+        return {window, canvas, dialogs, timers, events, clock, other, measurer, keys, mouse};
+    }
     Text dir() const;                          // the run directory, as a Text
     Text path(const std::string& name) const;  // a file in it
     void writeFile(const std::string& name, std::string_view bytes) const;
@@ -279,6 +369,8 @@ class FakeToolkit {
     FakeEventLoop events;
     FakeClock clock;
     FakeMeasurer measurer;
+    FakeKeyGrabs keys;
+    FakeMouseWatch mouse;
     std::filesystem::path root;
     PosixFiles files;
 

@@ -17,60 +17,32 @@ gui_check "the window title is the book's name" \
     gui_wait_for 20 sh -c "xdotool getwindowname $MAIN_WINDOW | grep -qx '长篇'"
 sleep 0.5
 
-# Window position on the screen, then the canvas region as a crop geometry.
-window_xy() { xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
-same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
-# The canvas once the screen has settled: a busy X server may take a while
-# to show a new window shape.
-page_shot() {
-    local tries=30
-    read -r wx wy < <(window_xy)
-    gui_screenshot "$GUI_TMP/full.png"
-    convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$1"
-    while [ "$tries" -gt 0 ]; do
-        sleep 0.3
-        gui_screenshot "$GUI_TMP/full.png"
-        convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$GUI_TMP/again.png"
-        if same_image "$1" "$GUI_TMP/again.png"; then return 0; fi
-        cp "$GUI_TMP/again.png" "$1"
-        tries=$((tries - 1))
-    done
-}
-# Prints the screen position of a text pixel in the canvas rectangle WxH+X+Y.
-text_pixel() {
-    read -r wx wy < <(window_xy)
-    gui_screenshot "$GUI_TMP/full.png"
-    local w="${1%%x*}" rest="${1#*x}"
-    local h="${rest%%+*}" xy="${rest#*+}"
-    gui_find_pixel "$GUI_TMP/full.png" "${w}x${h}+$((wx + ${xy%+*}))+$((wy + ${xy#*+}))" '#000000'
-}
-
-page_shot "$GUI_TMP/page1.png"
+gui_settled_shot "$GUI_TMP/page1.png"
 status="$(gui_fraction "$GUI_TMP/page1.png" 200x14+6+6 black)"
 gui_check "a status line is drawn ($status dark)" gui_compare "$status" '>' 0.03
 body="$(gui_fraction "$GUI_TMP/page1.png" 360x400+20+40 black)"
 gui_check "page text is drawn ($body dark)" gui_compare "$body" '>' 0.05
 
-read -r wx0 wy0 < <(window_xy)
-read -r x y < <(text_pixel 170x400+220+60) || gui_fail "no text in the right half"
+read -r wx0 wy0 < <(gui_window_xy)
+read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text in the right half"
 xdotool mousemove "$x" "$y" click 1
 sleep 0.7
-page_shot "$GUI_TMP/page2.png"
-differs() { ! same_image "$1" "$2"; }
+gui_settled_shot "$GUI_TMP/page2.png"
+differs() { ! gui_same_image "$1" "$2"; }
 gui_check "a click on the right half shows another page" differs "$GUI_TMP/page1.png" "$GUI_TMP/page2.png"
-read -r wx1 wy1 < <(window_xy)
+read -r wx1 wy1 < <(gui_window_xy)
 gui_check "a click leaves the window where it was" test "$wx1,$wy1" = "$wx0,$wy0"
 
-read -r x y < <(text_pixel 170x400+20+60) || gui_fail "no text in the left half"
+read -r x y < <(gui_text_pixel 170x400+20+60) || gui_fail "no text in the left half"
 xdotool mousemove "$x" "$y" click 1
 sleep 0.7
-page_shot "$GUI_TMP/back.png"
-gui_check "a click on the left half goes back to page 1" same_image "$GUI_TMP/page1.png" "$GUI_TMP/back.png"
+gui_settled_shot "$GUI_TMP/back.png"
+gui_check "a click on the left half goes back to page 1" gui_same_image "$GUI_TMP/page1.png" "$GUI_TMP/back.png"
 
 # A drag from a text pixel in the right half: once the pointer has gone the
 # drag distance the window follows it, and on release the page turns.
-read -r x0 y0 < <(window_xy)
-read -r x y < <(text_pixel 170x400+220+60) || gui_fail "no text to drag by"
+read -r x0 y0 < <(gui_window_xy)
+read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text to drag by"
 xdotool mousemove "$x" "$y" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove "$((x + step * 10))" "$((y + step * 7))"
@@ -78,14 +50,14 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 xdotool mouseup 1
 sleep 0.7
-read -r x1 y1 < <(window_xy)
+read -r x1 y1 < <(gui_window_xy)
 echo "window moved from ($x0, $y0) to ($x1, $y1)"
 gui_check "the drag moved the window" test "$((x1 - x0))" -ge 60 -a "$((y1 - y0))" -ge 40
-page_shot "$GUI_TMP/dragged.png"
-gui_check "the drag then turned to page 2" same_image "$GUI_TMP/page2.png" "$GUI_TMP/dragged.png"
+gui_settled_shot "$GUI_TMP/dragged.png"
+gui_check "the drag then turned to page 2" gui_same_image "$GUI_TMP/page2.png" "$GUI_TMP/dragged.png"
 
 # The automatic turn: 自动翻页 is the fourth item of the context menu.
-read -r x y < <(text_pixel 170x400+220+60) || gui_fail "no text to right-click"
+read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text to right-click"
 xdotool mousemove "$x" "$y" click 3
 sleep 0.5
 xdotool key --delay 200 Down Down Down Down Return
@@ -95,7 +67,7 @@ box="$(gui_boxes | head -n1)"
 xdotool windowactivate --sync "$box" key ctrl+a type 1
 xdotool key Return
 sleep 0.3
-page_shot "$GUI_TMP/auto0.png"
+gui_page_shot "$GUI_TMP/auto0.png"
 sleep 2.6
-page_shot "$GUI_TMP/auto2.png"
+gui_page_shot "$GUI_TMP/auto2.png"
 gui_check "pages turn by themselves" differs "$GUI_TMP/auto0.png" "$GUI_TMP/auto2.png"

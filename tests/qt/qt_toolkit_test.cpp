@@ -1,13 +1,17 @@
 // The Qt realisation's pieces that need no X display (offscreen platform):
 // fonts, the canvas's crisp text, the shape of the colour key, file filters,
-// the side panel's box and bar.
+// the side panel's box and bar, forms and their key events, the virtual-key
+// table.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
@@ -15,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hotkeys/settings_window.h"
+#include "settings/key_names.h"
 #include "toolkit/codepage.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
@@ -22,8 +28,10 @@
 #include "toolkit/qt/panel_controls.h"
 #include "toolkit/qt/qt_canvas.h"
 #include "toolkit/qt/qt_dialogs.h"
+#include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/x11/virtual_keys.h"
 
 namespace pagora::qt {
 namespace {
@@ -194,6 +202,77 @@ TEST(QtDialogsTest, FileFiltersNameTheirPatterns) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(nameFilters(c.filter), c.expected) << c.filter.toStdString();
+}
+
+TEST(QtVirtualKeys, EveryNamedKeyHasASymbolThatLeadsBack) {
+    for (int32_t code = 0; code < 256; ++code) {
+        if (keyName(code).empty()) continue;
+        const uint32_t keysym = x11::keysymOfVirtualKey(code);
+        ASSERT_NE(keysym, 0u) << code;
+        // The left and right Shift and Ctrl keys press as Shift and Ctrl.
+        const int32_t back = code >= 160 && code <= 163 ? 16 + (code - 160) / 2 : code;
+        EXPECT_EQ(x11::virtualKeyOfKeysym(keysym), back) << code;
+    }
+    EXPECT_EQ(x11::virtualKeyOfKeysym('q'), 'Q');
+    EXPECT_EQ(x11::virtualKeyOfKeysym('Q'), 'Q');
+    EXPECT_EQ(x11::keysymOfVirtualKey(0), 0u);
+    EXPECT_EQ(x11::keysymOfVirtualKey(99999), 0u);
+    EXPECT_EQ(x11::virtualKeyOfKeysym(0x1008ff14), 179) << "a media key";
+}
+
+// Records what a form reports.
+struct FormLog : FormEvents {
+    void onCreated(Form&) override { log.push_back("created"); }
+    void onGotFocus(Form&, int control) override {
+        log.push_back("focus " + std::to_string(control));
+    }
+    void onKeyPressed(Form&, int control, int32_t key, int32_t mask) override {
+        log.push_back("key " + std::to_string(control) + " " + std::to_string(key) + " " +
+                      std::to_string(mask));
+    }
+    void onClicked(Form& form, int control) override {
+        log.push_back("click " + std::to_string(control) +
+                      (form.checked(control) ? " on" : " off"));
+    }
+    void onWillBeDestroyed(Form&) override { log.push_back("destroyed"); }
+    std::vector<std::string> log;
+};
+
+TEST(QtFormTest, ControlsSitWhereTheFormSaysAndBoxesTakeEveryKey) {
+    FormLog events;
+    QtForm form(settingsForm(), events, nullptr);
+    EXPECT_EQ(form.size(), QSize(446, 270));
+    QWidget* edit = form.control(kEditNextPage);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->objectName(), QString::fromUtf8("编辑框_下一页"));
+    EXPECT_EQ(edit->geometry(), QRect(73, 55, 120, 25));
+    EXPECT_EQ(edit->parentWidget(), form.control(kHotkeyGroup));
+
+    form.setText(kEditNextPage, cp936("Alt键+2键"));
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    QApplication::sendEvent(edit, &ctrlA);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(edit, &tab);
+    EXPECT_EQ(form.text(kEditNextPage), cp936("Alt键+2键")) << "typing never enters";
+    ASSERT_EQ(events.log.size(), 2u);
+    EXPECT_EQ(events.log[0], "key " + std::to_string(kEditNextPage) + " 65 1");
+
+    auto* check = qobject_cast<QCheckBox*>(form.control(kModeCheck));
+    ASSERT_TRUE(check);
+    check->click();
+    EXPECT_EQ(events.log.back(), "click " + std::to_string(kModeCheck) + " on");
+
+    struct Row {
+        int set, expected;
+    } rows[] = {{3, 3}, {99, 7}, {-1, -1}, {-5, -1}, {0, 0}};
+    for (const Row& r : rows) {
+        form.setCurrentRow(kSizeCombo, r.set);
+        EXPECT_EQ(form.currentRow(kSizeCombo), r.expected) << r.set;
+    }
+    form.setColor(kColorPicker, 0x123456);
+    EXPECT_EQ(form.color(kColorPicker), 0x123456u);
+    form.setEnabled(kFaceCombo, false);
+    EXPECT_FALSE(form.enabled(kFaceCombo));
 }
 
 }  // namespace

@@ -151,9 +151,7 @@ TEST_F(Panel, UnwritableFileOrDirectoryKeepsTheHistoryInMemory) {
 
     // A run directory that does not exist.
     PosixFiles nowhere((fake.root / "missing" / "dir").string());
-    Toolkit tk = fake.toolkit();
-    Toolkit elsewhere{tk.window, tk.canvas, tk.dialogs, tk.timers,
-                      tk.events, tk.clock,  nowhere,    tk.measurer};
+    Toolkit elsewhere = fake.withFiles(nowhere);
     ReaderState other(elsewhere);
     other.currentBookPath = book;
     other.pageCount = 3;

@@ -140,9 +140,7 @@ class ReadOnlyFiles : public PosixFiles {
 TEST(Startup, UnwritableFolderKeepsTheSettingsInMemory) {
     FakeToolkit fake;
     ReadOnlyFiles files(fake.root.string());
-    Toolkit toolkit = fake.toolkit();
-    Toolkit readOnly{toolkit.window, toolkit.canvas, toolkit.dialogs, toolkit.timers,
-                     toolkit.events, toolkit.clock,  files,           toolkit.measurer};
+    Toolkit readOnly = fake.withFiles(files);
     ReaderState state(readOnly);
     onMainWindowCreated(state);
     EXPECT_FALSE(fake.files.exists(settingsFilePath(state)));

@@ -192,6 +192,19 @@ void MainWidget::closeEvent(QCloseEvent* event) {
     if (onClosed) onClosed();
 }
 
+void MainWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !events_) return;
+    const bool active = isActiveWindow();
+    if (active == active_) return;
+    active_ = active;
+    if (active) {
+        events_->onMainWindowActivated();
+    } else {
+        events_->onMainWindowDeactivated();
+    }
+}
+
 void MainWidget::dragEnterEvent(QDragEnterEvent* event) {
     const auto urls = event->mimeData()->urls();
     if (std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); })) {

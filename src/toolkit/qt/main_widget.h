@@ -65,6 +65,7 @@ class MainWidget : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -87,6 +88,7 @@ class MainWidget : public QWidget {
     bool hiddenUntilLayered_ = false;
     bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
     bool refreshPending_ = false;
+    bool active_ = false;  // the last activation reported
 };
 
 }  // namespace pagora::qt

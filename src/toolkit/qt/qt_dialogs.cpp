@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 
 #include "toolkit/file_names.h"
+#include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 
@@ -120,6 +121,10 @@ int QtDialogs::popUpMenu(const std::vector<Text>& items) {
     }
     const QAction* chosen = menu.exec(QCursor::pos());
     return chosen ? chosen->data().toInt() : 0;
+}
+
+void QtDialogs::showForm(const FormSpec& form, FormEvents& events) {
+    showQtForm(form, events, owner_);
 }
 
 }  // namespace pagora::qt

@@ -19,6 +19,7 @@ class QtDialogs : public Dialogs {
                                  bool numberMode) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
     int popUpMenu(const std::vector<Text>& items) override;
+    void showForm(const FormSpec& form, FormEvents& events) override;
 
   private:
     QPointer<QWidget> owner_;

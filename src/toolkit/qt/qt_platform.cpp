@@ -1,10 +1,12 @@
 #include "toolkit/qt/qt_platform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <utility>
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/main_widget.h"
+#include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
 namespace {
@@ -14,6 +16,11 @@ int nameApplication() {
     QApplication::setApplicationName(QStringLiteral("Pagora"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    // Whatever a queued call, a timer or a hotkey asked of the X server (a
+    // repaint, a new shape) goes out before the loop sleeps, not with the
+    // next event that happens to arrive.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { x11::flush(); });
     return 0;
 }
 
@@ -23,7 +30,8 @@ QtPlatform::QtPlatform()
     : timers_([this](TimerId id) {
           if (events_) events_->onTimerTick(id);
       }),
-      toolkit_{window_, canvas_, dialogs_, timers_, loop_, clock_, files_, measurer_} {
+      toolkit_{window_, canvas_, dialogs_,  timers_, loop_,
+               clock_,  files_,  measurer_, input_,  input_} {
     static const int named = nameApplication();
     (void)named;
 }
@@ -32,6 +40,7 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createMainWindow(ReaderEvents& events) {
     events_ = &events;
+    input_.setEvents(&events);
     widget_ = std::make_unique<MainWidget>(canvas_);
     widget_->setEvents(&events);
     widget_->onClosed = [this] {
@@ -66,6 +75,7 @@ int QtPlatform::runEventLoop() {
     // The window goes with the loop; the reader has been told already.
     window_.attach(nullptr);
     dialogs_.setOwner(nullptr);
+    input_.setEvents(nullptr);
     widget_.reset();
     events_ = nullptr;
     created_ = false;

@@ -9,6 +9,7 @@
 #include "toolkit/qt/qt_main_window.h"
 #include "toolkit/qt/qt_services.h"
 #include "toolkit/qt/qt_text_measurer.h"
+#include "toolkit/x11/desktop_input.h"
 
 namespace pagora::qt {
 
@@ -44,6 +45,7 @@ class QtPlatform : public Platform {
     SystemClock clock_;
     PosixFiles files_;
     QtTextMeasurer measurer_;
+    x11::DesktopInput input_;
     Toolkit toolkit_;
     std::unique_ptr<MainWidget> widget_;
     bool created_ = false;

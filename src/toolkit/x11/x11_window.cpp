@@ -3,23 +3,11 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 
+#include "toolkit/x11/x11_connection.h"
+
 namespace pagora::x11 {
-namespace {
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t* c) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    return xcb_setup_roots_iterator(setup).data->root;
-}
-
-}  // namespace
 
 void setEmptyShape(uint32_t window) {
     xcb_connection_t* c = connection();
@@ -40,6 +28,10 @@ void resetShape(uint32_t window) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
     }
     xcb_flush(c);
+}
+
+void flush() {
+    if (xcb_connection_t* c = connection()) xcb_flush(c);
 }
 
 bool leftButtonDown() {

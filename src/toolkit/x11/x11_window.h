@@ -11,6 +11,10 @@ namespace pagora::x11 {
 void setEmptyShape(uint32_t window);
 // Removes both shapes: the window is a plain rectangle again.
 void resetShape(uint32_t window);
+// Sends the requests made so far to the server now. Qt flushes after its own
+// event handling; requests made from a queued call or a timer (a new window
+// shape, say) would otherwise wait for the next event to arrive.
+void flush();
 // True while the left button of the core pointer is down, whoever grabs it.
 bool leftButtonDown();
 

@@ -1,0 +1,248 @@
+#include "hotkeys/settings_window.h"
+
+#include <cmath>
+#include <string>
+
+#include "appearance/layering.h"
+#include "settings/hotkeys.h"
+#include "settings/key_names.h"
+#include "settings/settings_file.h"
+#include "toolkit/desktop_input.h"
+#include "view/open_book.h"
+
+namespace pagora {
+namespace {
+
+// The rows of 分组框1: each action's label and capture box.
+struct HotkeyRow {
+    HotkeyAction action;
+    int label;
+    const char* labelName;
+    const char* caption;
+    int edit;
+    const char* editName;
+    int y;
+};
+
+constexpr HotkeyRow kHotkeyRows[] = {
+    {HotkeyAction::PreviousPage, kLabelPreviousPage, "标签2", "上一页", kEditPreviousPage,
+     "编辑框_上一页", 21},
+    {HotkeyAction::NextPage, kLabelNextPage, "标签3", "下一页", kEditNextPage, "编辑框_下一页", 55},
+    {HotkeyAction::Transparency, kLabelTransparency, "标签4", "透明切换", kEditTransparency,
+     "编辑框_透明", 89},
+    {HotkeyAction::AddBookmark, kLabelAddBookmark, "标签8", "增加书签", kEditAddBookmark,
+     "编辑框_增加书签", 123},
+    {HotkeyAction::BookmarkHistory, kLabelBookmarkHistory, "标签9", "历史书签",
+     kEditBookmarkHistory, "编辑框_历史书签", 157},
+    {HotkeyAction::Boss, kLabelBoss, "标签1", "Boss热键", kEditBoss, "编辑框_Boss", 192},
+};
+
+// 组合框1 offers these sizes, one row each, smallest first.
+constexpr int32_t kFirstFontSize = 9;
+constexpr int32_t kLastFontSize = 16;
+constexpr const char* kFaces[] = {"宋体", "楷体", "黑体", "微软雅黑"};
+
+constexpr int32_t kMouseBossMessage = kMouseMiddleDown;  // 519
+
+constexpr HotkeyAction kActionOrder[] = {HotkeyAction::Boss,        HotkeyAction::PreviousPage,
+                                         HotkeyAction::NextPage,    HotkeyAction::Transparency,
+                                         HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory};
+
+FormSpec buildSettingsForm() {
+    using K = FormControlKind;
+    FormSpec form{"系统设置", 50, 50, 446, 270, {}};
+    auto add = [&form](int id, K kind, const char* name, int parent, int x, int y, int w, int h,
+                       Text text = {}) -> FormControlSpec& {
+        form.controls.push_back(
+            {id, kind, name, parent, x, y, w, h, std::move(text), {}, false, false});
+        return form.controls.back();
+    };
+    add(kHotkeyGroup, K::GroupBox, "分组框1", -1, 9, 8, 204, 224, "热键设置");
+    for (const HotkeyRow& row : kHotkeyRows) {
+        add(row.label, K::Label, row.labelName, kHotkeyGroup, 10, row.y, 50, 25, row.caption);
+        FormControlSpec& edit =
+            add(row.edit, K::EditBox, row.editName, kHotkeyGroup, 73, row.y, 120, 25);
+        edit.readOnly = edit.centred = true;
+    }
+    add(kFontGroup, K::GroupBox, "分组框2", -1, 224, 8, 204, 101, "字体设置");
+    add(kLabelColor, K::Label, "标签7", kFontGroup, 12, 17, 56, 24, "字体名称");
+    add(kColorPicker, K::ColorPicker, "颜色选择器1", kFontGroup, 76, 17, 120, 20);
+    add(kLabelSize, K::Label, "标签5", kFontGroup, 12, 43, 56, 20, "字体大小");
+    FormControlSpec& sizes = add(kSizeCombo, K::ComboBox, "组合框1", kFontGroup, 76, 43, 120, 20);
+    for (int32_t size = kFirstFontSize; size <= kLastFontSize; ++size)
+        sizes.rows.push_back("字号，" + std::to_string(size));
+    add(kLabelFace, K::Label, "标签6", kFontGroup, 12, 65, 56, 24, "字体类型");
+    FormControlSpec& faces = add(kFaceCombo, K::ComboBox, "组合框2", kFontGroup, 76, 69, 120, 20);
+    for (const char* face : kFaces) faces.rows.push_back(face);
+    add(kMouseBossCheck, K::CheckBox, "选择框1", -1, 224, 115, 100, 25, "启用鼠标中键");
+    add(kModeCheck, K::CheckBox, "选择框2", -1, 224, 144, 100, 25, "局部热键");
+    add(kResetCheck, K::CheckBox, "选择框4", -1, 224, 174, 100, 25, "重置默认参数");
+    add(kSaveButton, K::Button, "按钮1", -1, 336, 120, 92, 112, "保存设置");
+    return form;
+}
+
+const HotkeyRow* rowOfEdit(int control) {
+    for (const HotkeyRow& row : kHotkeyRows)
+        if (row.edit == control) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+const FormSpec& settingsForm() {
+    static const FormSpec form = buildSettingsForm();
+    return form;
+}
+
+int editBoxOf(HotkeyAction action) {
+    for (const HotkeyRow& row : kHotkeyRows)
+        if (row.action == action) return row.edit;
+    return -1;
+}
+
+Color deriveColorKey(ReaderState& state, Color textColor) {
+    const uint8_t blue = blueOf(textColor);
+    state.backgroundColor =
+        rgb(redOf(textColor), greenOf(textColor), blue == 255 ? 254 : uint8_t(blue + 1));
+    return state.backgroundColor;
+}
+
+void openSettingsWindow(ReaderState& state) {
+    state.toolkit.window.setAlwaysOnTop(false);
+    SettingsWindow window(state);
+    state.toolkit.dialogs.showForm(settingsForm(), window);
+}
+
+void SettingsWindow::onCreated(Form& form) {
+    if (state_.bossMouseMessage == kMouseBossMessage) form.setChecked(kMouseBossCheck, true);
+    if (state_.globalHotkeys) {
+        form.setChecked(kModeCheck, true);
+        form.setText(kModeCheck, "全局热键");
+    }
+    for (HotkeyAction action : kActionOrder) {
+        showCombination(form, action);
+        // A combination refused at its last registration is marked.
+        const HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+        if (binding.keyCode != 0 && binding.hotkeyId == 0)
+            form.setTextColor(editBoxOf(action), kTakenTextColor);
+    }
+    form.setCurrentRow(kSizeCombo, state_.fontSize != 0 ? state_.fontSize - kFirstFontSize : -1);
+    if (!state_.fontName.empty()) {
+        for (int row = 0; row < int(std::size(kFaces)); ++row)
+            if (state_.fontName == kFaces[row]) {
+                form.setCurrentRow(kFaceCombo, row);
+                break;
+            }
+    } else {
+        form.setCurrentRow(kFaceCombo, -1);
+    }
+    form.setColor(kColorPicker, state_.fontColor);
+    if (!state_.transparentLook) {
+        for (int control : {kColorPicker, kSizeCombo, kFaceCombo}) form.setEnabled(control, false);
+    }
+}
+
+void SettingsWindow::showCombination(Form& form, HotkeyAction action) {
+    const HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+    form.setText(editBoxOf(action), hotkeyText(binding.keyCode, binding.modifiers));
+}
+
+void SettingsWindow::onGotFocus(Form& form, int control) {
+    if (const HotkeyRow* row = rowOfEdit(control)) beginHotkeyCapture(form, row->action);
+}
+
+void SettingsWindow::onKeyPressed(Form& form, int control, int32_t keyCode, int32_t modifiers) {
+    if (const HotkeyRow* row = rowOfEdit(control))
+        captureHotkey(form, row->action, keyCode, modifiers);
+}
+
+void SettingsWindow::beginHotkeyCapture(Form& form, HotkeyAction action) {
+    // Released, the combination reaches the box instead of firing.
+    releaseHotkey(state_, action);
+    form.setText(editBoxOf(action), "");
+}
+
+void SettingsWindow::captureHotkey(Form& form, HotkeyAction action, int32_t keyCode,
+                                   int32_t modifiers) {
+    const int edit = editBoxOf(action);
+    form.setText(edit, "");
+    form.setText(edit, hotkeyText(keyCode, modifiers));
+    HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+    binding.keyCode = keyCode;
+    binding.modifiers = modifiers;
+    form.setTextColor(edit, combinationTaken(action) ? kTakenTextColor : Color(0));
+}
+
+// Whether the action's combination would stay silent once registered:
+// another action has it, or the desktop refuses it (tried and given back).
+bool SettingsWindow::combinationTaken(HotkeyAction action) {
+    const HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+    for (HotkeyAction other : kActionOrder) {
+        const HotkeyBinding& theirs = state_.hotkeys[size_t(other)];
+        if (other != action && theirs.keyCode == binding.keyCode &&
+            theirs.modifiers == binding.modifiers)
+            return true;
+    }
+    KeyGrabs& keys = state_.toolkit.keys;
+    const int32_t trial = keys.registerHotkey(binding.modifiers, binding.keyCode);
+    if (trial == 0) return true;
+    keys.releaseHotkey(trial);
+    return false;
+}
+
+void SettingsWindow::onClicked(Form& form, int control) {
+    switch (control) {
+        case kMouseBossCheck:
+            form.setText(kMouseBossCheck,
+                         form.checked(kMouseBossCheck) ? "关闭鼠标中键" : "启用鼠标中键");
+            break;
+        case kModeCheck:
+            state_.globalHotkeys = form.checked(kModeCheck);
+            form.setText(kModeCheck, state_.globalHotkeys ? "全局热键" : "局部热键");
+            break;
+        case kResetCheck:
+            resetSettings(state_);
+            form.close();
+            break;
+        case kSaveButton:
+            saveSettings(form);
+            break;
+        default:
+            break;
+    }
+}
+
+void SettingsWindow::saveSettings(Form& form) {
+    registerAllHotkeys(state_);
+    state_.bossMouseMessage = form.checked(kMouseBossCheck) ? kMouseBossMessage : 0;
+    writeHotkeySettings(state_);
+    if (!state_.transparentLook) {  // the font controls were disabled
+        form.close();
+        return;
+    }
+    const int sizeRow = form.currentRow(kSizeCombo);
+    const int32_t size = sizeRow >= 0 ? kFirstFontSize + sizeRow : -1;
+    // A size that cannot draw one line in the window is refused: the size
+    // in use stays.
+    const int usableHeight = state_.toolkit.canvas.height() - 32;
+    if (size > 0 && size + 14 <= usableHeight) state_.fontSize = size;
+    const int faceRow = form.currentRow(kFaceCombo);
+    state_.fontName = faceRow >= 0 && faceRow < int(std::size(kFaces)) ? kFaces[faceRow] : "";
+    state_.fontColor = form.color(kColorPicker);
+    state_.pageFont.sizePt = state_.fontSize;
+    state_.pageFont.face = state_.fontName;
+    state_.wrapFormat.sizePt = state_.fontSize;
+    deriveColorKey(state_, state_.fontColor);
+    state_.linesPerPage =
+        int32_t(std::floor(double(usableHeight) / (double(state_.fontSize) + 14)));
+    writeFontSettings(state_);
+    applyBackground(state_);
+    if (state_.currentPage > 0) reloadBook(state_);
+    form.close();
+}
+
+void SettingsWindow::onWillBeDestroyed(Form&) {
+    state_.toolkit.window.setAlwaysOnTop(true);
+}
+
+}  // namespace pagora

@@ -1,0 +1,76 @@
+#pragma once
+// The settings window "系统设置": the six hotkeys captured by pressing them,
+// the mouse Boss button, global or local hotkeys, the page font's colour,
+// size and face, a reset, and saving. A modal dialog over the main window,
+// which is taken off the top layer while it is open. UI thread only.
+#include "state/reader_state.h"
+#include "toolkit/form.h"
+
+namespace pagora {
+
+// The form's controls, by id.
+enum SettingsControl : int {
+    kHotkeyGroup,  // 分组框1
+    kLabelPreviousPage,
+    kLabelNextPage,
+    kLabelTransparency,
+    kLabelAddBookmark,
+    kLabelBookmarkHistory,
+    kLabelBoss,
+    kEditPreviousPage,  // 编辑框_上一页
+    kEditNextPage,
+    kEditTransparency,
+    kEditAddBookmark,
+    kEditBookmarkHistory,
+    kEditBoss,
+    kFontGroup,       // 分组框2
+    kLabelColor,      // 标签7
+    kColorPicker,     // 颜色选择器1
+    kLabelSize,       // 标签5
+    kSizeCombo,       // 组合框1
+    kLabelFace,       // 标签6
+    kFaceCombo,       // 组合框2
+    kMouseBossCheck,  // 选择框1
+    kModeCheck,       // 选择框2
+    kResetCheck,      // 选择框4
+    kSaveButton,      // 按钮1
+};
+
+// The form "系统设置" with every control at its place.
+const FormSpec& settingsForm();
+// The edit box that captures `action`'s combination.
+int editBoxOf(HotkeyAction action);
+
+// The colour that marks a capture box whose combination cannot be had (held
+// by another program, or by another action of this one).
+inline constexpr Color kTakenTextColor = 0x0000E0;
+
+// The menu item 系统设置: the window, modal; returns once it is closed.
+void openSettingsWindow(ReaderState& state);
+
+// The window's colour key for a text colour: the text colour with its blue
+// byte one higher (255 becomes 254), so that the text itself never
+// vanishes. Also stored as `backgroundColor`.
+Color deriveColorKey(ReaderState& state, Color textColor);
+
+// The window's events, on the state. Created by openSettingsWindow.
+class SettingsWindow : public FormEvents {
+  public:
+    explicit SettingsWindow(ReaderState& state) : state_(state) {}
+    void onCreated(Form& form) override;  // initSettingsWindow
+    void onGotFocus(Form& form, int control) override;
+    void onKeyPressed(Form& form, int control, int32_t keyCode, int32_t modifiers) override;
+    void onClicked(Form& form, int control) override;
+    void onWillBeDestroyed(Form& form) override;
+
+    void beginHotkeyCapture(Form& form, HotkeyAction action);
+    void captureHotkey(Form& form, HotkeyAction action, int32_t keyCode, int32_t modifiers);
+    void saveSettings(Form& form);
+
+  private:
+    void showCombination(Form& form, HotkeyAction action);
+    bool combinationTaken(HotkeyAction action);
+    ReaderState& state_;
+};
+
+}  // namespace pagora
