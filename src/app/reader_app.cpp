@@ -2,9 +2,12 @@
 
 #include "app/panel_host.h"
 #include "app/startup.h"
+#include "appearance/edge_hide.h"
 #include "appearance/transparency.h"
+#include "appearance/window_size.h"
 #include "lifecycle/shutdown.h"
 #include "panel/side_panel.h"
+#include "lifecycle/tray.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
@@ -44,6 +47,9 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::Transparency:
             toggleTransparency(state_);
             break;
+        case MenuItem::AdjustWindow:
+            adjustWindowSize(state_);
+            break;
         case MenuItem::Exit:
             exitFromMenu(state_);
             break;
@@ -53,24 +59,30 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
             break;
-        // The window size and the settings window arrive with their own
-        // services.
-        case MenuItem::AdjustWindow:
+        // The settings window arrives with its own service.
         case MenuItem::Settings:
             break;
     }
 }
 
 void ReaderApp::onTimerTick(TimerId timer) {
-    if (timer == TimerId::AutoTurn) autoTurnTick(state_);
-    // TimerId::EdgeHide: edge hiding arrives with the window-size service.
+    switch (timer) {
+        case TimerId::AutoTurn:
+            autoTurnTick(state_);
+            break;
+        case TimerId::EdgeHide:
+            edgeHideStep(state_);
+            break;
+    }
 }
 
 void ReaderApp::onFileDropped(const Text& path) {
     pagora::onFileDropped(state_, path);
 }
 
-void ReaderApp::onTrayEvent(int) {}
+void ReaderApp::onTrayEvent(int kind) {
+    pagora::onTrayEvent(state_, kind);
+}
 
 void ReaderApp::onMainWindowWillBeDestroyed() {
     shutDown(state_);
@@ -90,6 +102,10 @@ void ReaderApp::onPanelRightPress(int objectId) {
 
 void ReaderApp::onPanelScroll() {
     if (state_.sidePanel) pagora::onPanelScroll(*state_.sidePanel);
+}
+
+void ReaderApp::onMainWindowResized() {
+    onWindowResized(state_);
 }
 
 }  // namespace pagora

@@ -24,6 +24,7 @@ class ReaderApp : public ReaderEvents {
     void onPanelDoubleClick(int objectId) override;
     void onPanelRightPress(int objectId) override;
     void onPanelScroll() override;
+    void onMainWindowResized() override;
 
   private:
     ReaderState& state_;

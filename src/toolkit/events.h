@@ -21,6 +21,9 @@ class ReaderEvents {
     virtual void onFileDropped(const Text& path) = 0;
     // The tray icon: 1 left click, 2 double click, 3 context request.
     virtual void onTrayEvent(int kind) = 0;
+    // The window is about to go: closed by the window manager, destroyed by
+    // another client, or the session ends the program (SIGTERM, SIGINT,
+    // SIGHUP). May come more than once.
     virtual void onMainWindowWillBeDestroyed() = 0;
     // The side panel's box `动画框1`: the mouse moved to (x, y), box pixels,
     // with `pressedObject` the object under a held button or 0; an object was
@@ -30,6 +33,9 @@ class ReaderEvents {
     virtual void onPanelRightPress(int objectId) = 0;
     // The panel's scroll bar `多功能条1` changed its position.
     virtual void onPanelScroll() = 0;
+    // The window has a new size (from the reader, the user or the window
+    // manager); coalesced, delivered once the resizing has settled.
+    virtual void onMainWindowResized() = 0;
 };
 
 }  // namespace pagora
