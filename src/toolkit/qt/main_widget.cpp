@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -17,6 +16,7 @@
 
 #include "toolkit/file_names.h"
 #include "toolkit/form_layout.h"
+#include "toolkit/qt/corner_resize.h"
 #include "toolkit/qt/key_region.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
@@ -215,18 +215,17 @@ void MainWidget::refreshShape() {
         canvasWidget_->update();
         shapeEmptied_ = false;
     }
-    // Painting is clipped to the mask in force: what the new mask adds was
-    // not painted when it changed, and must be painted now (otherwise the
-    // window's background shows there, in the shape of the new letters).
-    const QRegion previous = mask().isEmpty() ? QRegion(rect()) : mask();
+    // Painting is clipped to the mask in force, and the server keeps nothing
+    // of a window's pixels outside its shape: whenever the shape changes the
+    // whole page is painted again under the new mask (otherwise old pixels,
+    // or the window's background, show in the shape of the new letters).
+    const bool changed = shape.isEmpty() ? !mask().isEmpty() : shape != mask();
     if (shape.isEmpty()) {
         clearMask();
-        canvasWidget_->update();
-    } else {
+    } else if (changed) {
         setMask(shape);
-        const QRegion added = shape - previous;
-        if (!added.isEmpty()) canvasWidget_->update(added.translated(-canvasWidget_->pos()));
     }
+    if (changed) canvasWidget_->repaint();
 }
 
 void MainWidget::resizeEvent(QResizeEvent* event) {
@@ -256,7 +255,6 @@ void MainWidget::closeEvent(QCloseEvent* event) {
 void MainWidget::endWindow() {
     if (ended_) return;
     ended_ = true;
-    if (sizing_) sizing_->loop->quit();
     if (!gone_) hide();
     if (onClosed) onClosed();
 }
@@ -299,6 +297,8 @@ void MainWidget::showEvent(QShowEvent* event) {
 }
 
 void MainWidget::moveExactly(int x, int y) {
+    // The pointer leaves the window while it is being resized; it stays put.
+    if (sizing_) return;
     const QRect target(QPoint(x, y), size());
     const QScreen* s = screen();
     const bool onScreen = !s || s->virtualGeometry().contains(target);
@@ -325,54 +325,16 @@ void MainWidget::setBypassingWindowManager(bool bypass, QPoint at) {
     show();
 }
 
-bool MainWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != this || !sizing_) return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::MouseMove: {
-            const QPoint corner = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            const QSize wanted(corner.x() - x() + 1, corner.y() - y() + 1);
-            resize(wanted.expandedTo(minimumSize()));
-            return true;
-        }
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            sizing_->loop->quit();
-            return true;
-        case QEvent::MouseButtonRelease:
-            return true;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape) resize(sizing_->oldSize);
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                sizing_->loop->quit();
-            }
-            return true;
-        }
-        default:
-            return QWidget::eventFilter(watched, event);
-    }
-}
-
 void MainWidget::resizeInteractively() {
     if (!isVisible() || sizing_ || ended_) return;
-    QEventLoop loop;
-    sizing_ = Sizing{&loop, size()};
+    sizing_ = true;
     sizingFrame_->setGeometry(rect());
     sizingFrame_->show();
     sizingFrame_->raise();
     refreshShape();
-    QCursor::setPos(mapToGlobal(QPoint(width() - 1, height() - 1)));
-    installEventFilter(this);
-    setMouseTracking(true);
-    grabMouse(Qt::SizeFDiagCursor);
-    grabKeyboard();
-    loop.exec();
-    releaseKeyboard();
-    releaseMouse();
-    setMouseTracking(false);
-    removeEventFilter(this);
+    resizeFromCorner(*this);
     sizingFrame_->hide();
-    sizing_.reset();
+    sizing_ = false;
     refreshShape();
 }
 

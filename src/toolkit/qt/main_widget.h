@@ -9,7 +9,6 @@
 #include "toolkit/qt/panel_controls.h"
 #include "toolkit/qt/qt_canvas.h"
 
-class QEventLoop;
 class QScrollBar;
 class QSystemTrayIcon;
 
@@ -75,9 +74,8 @@ class MainWidget : public QWidget {
     // window is wholly on the screen again, where it is managed (and can be
     // activated) as before.
     void moveExactly(int x, int y);
-    // One resize from the bottom-right corner: the pointer is put on the
-    // corner and followed until a button is pressed (Return too); Esc keeps
-    // the old size. A frame shows the window's extent meanwhile.
+    // One resize from the bottom-right corner (resizeFromCorner), with a
+    // frame that shows the window's extent meanwhile.
     void resizeInteractively();
 
     // The tray icon with its tip; its clicks are reported as tray events.
@@ -100,7 +98,6 @@ class MainWidget : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -132,12 +129,7 @@ class MainWidget : public QWidget {
     bool gone_ = false;
     bool keptAbove_ = true;  // the form's always-on-top
     bool ended_ = false;
-    // The running interactive resize: its loop and the size to go back to.
-    struct Sizing {
-        QEventLoop* loop;
-        QSize oldSize;
-    };
-    std::optional<Sizing> sizing_;
+    bool sizing_ = false;  // an interactive resize runs
 };
 
 }  // namespace pagora::qt
