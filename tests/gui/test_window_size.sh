@@ -83,7 +83,20 @@ gui_check "slides to y = -498 at the top" gui_wait_for 5 at 300 -498
 xdotool mousemove 500 1
 gui_check "comes back to y = 0" gui_wait_for 5 at 300 0
 
-# Managed again: the window manager activates it and keeps it on top.
+# Sliding back takes no focus; managed again, the window manager activates
+# it on demand and keeps it on top.
+xev -geometry 200x200+600+300 >/dev/null 2>&1 &
+GUI_PIDS+=($!)
+gui_wait_for 10 xdotool search --onlyvisible --name '^Event Tester$' ||
+    gui_fail "the other window did not appear"
+other="$(xdotool search --onlyvisible --name '^Event Tester$' | head -n1)"
+xdotool windowactivate --sync "$other"
+xdotool mousemove 700 700
+gui_check "slides up again" gui_wait_for 5 at 300 -498
+xdotool mousemove 500 1
+gui_check "and back" gui_wait_for 5 at 300 0
+sleep 0.3
+gui_check "the other window keeps the focus" test "$(xdotool getactivewindow)" = "$other"
 xdotool mousemove 600 400
 sleep 0.3
 xdotool windowactivate --sync "$MAIN_WINDOW"

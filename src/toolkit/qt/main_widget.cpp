@@ -322,7 +322,11 @@ void MainWidget::setBypassingWindowManager(bool bypass, QPoint at) {
     if (bypass) x11::waitUntilChildOfRoot(uint32_t(winId()), 500);
     windowHandle()->setFlag(Qt::X11BypassWindowManagerHint, bypass);
     move(at);
+    // Sliding back takes no focus from the window the user works in (a user
+    // time of 0 asks the window manager not to activate the window).
+    windowHandle()->setProperty("_q_showWithoutActivating", true);
     show();
+    windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
 }
 
 void MainWidget::resizeInteractively() {
