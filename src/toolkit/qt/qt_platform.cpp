@@ -42,12 +42,14 @@ void QtPlatform::createMainWindow(ReaderEvents& events) {
     window_.attach(widget_.get());
     dialogs_.setOwner(widget_.get());
     signals_ = std::make_unique<SessionSignals>([this] { endFromOutside(); });
-    // Shown cut out until the reader sets its colour key, then the created
-    // event draws the first page.
+    // Another client may destroy the window (xdotool windowclose, xkill's
+    // kin): the reader ends as if it had been closed.
     x11::watchDestroyed(uint32_t(widget_->winId()), [this] {
         if (widget_) widget_->markGone();
         endFromOutside();
     });
+    // Shown cut out until the reader sets its colour key, then the created
+    // event draws the first page.
     widget_->setHiddenUntilLayered(true);
     widget_->show();
     events.onMainWindowCreated();
