@@ -152,6 +152,18 @@ gui_compare() { awk -v a="$1" -v b="$3" "BEGIN { exit !(a $2 b) }"; }
 # A code page 936 file as UTF-8, for grep.
 gui_utf8() { iconv -f CP936 -t UTF-8 "$1"; }
 
+# gui_write_settings FILE: writes the UTF-8 lines of stdin as a code page 936
+# settings file with CR LF line ends.
+gui_write_settings() { sed 's/$/\r/' | iconv -f UTF-8 -t CP936 >"$1"; }
+
+# The 热键 section of a reset, one key a line.
+gui_reset_hotkeys() {
+    printf '%s\n' '[热键]' 'RJ_鼠标中键=519' '字符键_Boss=192' '字符键_上一页=49' \
+        '字符键_下一页=50' '字符键_透明=51' '字符键_增加书签=52' '字符键_历史书签=53' \
+        '功能键_Boss=0' '功能键_上一页=4' '功能键_下一页=4' '功能键_透明=4' '功能键_增加书签=4' \
+        '功能键_历史书签=4'
+}
+
 # gui_first_start DIR: starts the reader in DIR and answers the reset message
 # of a first start with Enter; MAIN_WINDOW names the main window.
 gui_first_start() {
@@ -185,4 +197,44 @@ gui_find_pixel() {
     rx="$(echo "$2" | sed 's/^[0-9]*x[0-9]*+\([0-9]*\)+.*/\1/')"
     ry="$(echo "$2" | sed 's/^.*+\([0-9]*\)$/\1/')"
     echo "$((rx + ${found%,*})) $((ry + ${found#*,}))"
+}
+
+# The main window's position on the screen as "x y".
+gui_window_xy() {
+    xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'
+}
+
+# gui_page_shot FILE: the main window's 400x500 canvas as it is on the screen.
+gui_page_shot() {
+    local wx wy
+    read -r wx wy < <(gui_window_xy)
+    gui_screenshot "$GUI_TMP/full.png"
+    convert "$GUI_TMP/full.png" -crop "400x500+$wx+$wy" +repage "$1"
+}
+
+# gui_settled_shot FILE: the same once the page has stopped changing (a
+# loaded machine may still be painting half a second after a turn).
+gui_settled_shot() {
+    gui_page_shot "$1"
+    local tries=20
+    while [ "$tries" -gt 0 ]; do
+        sleep 0.3
+        gui_page_shot "$GUI_TMP/again.png"
+        gui_same_image "$1" "$GUI_TMP/again.png" && return 0
+        cp "$GUI_TMP/again.png" "$1"
+        tries=$((tries - 1))
+    done
+}
+
+gui_same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# gui_text_pixel WxH+X+Y: the screen position of a text pixel in that
+# rectangle of the canvas, as "x y".
+gui_text_pixel() {
+    local wx wy
+    read -r wx wy < <(gui_window_xy)
+    gui_screenshot "$GUI_TMP/full.png"
+    local w="${1%%x*}" rest="${1#*x}"
+    local h="${rest%%+*}" xy="${rest#*+}"
+    gui_find_pixel "$GUI_TMP/full.png" "${w}x${h}+$((wx + ${xy%+*}))+$((wy + ${xy#*+}))" '#000000'
 }

@@ -35,16 +35,8 @@ ends_with_zero() {
 }
 
 
-# A text pixel of the page (the background lets clicks through).
-text_pixel() {
-    local geometry
-    geometry="$(xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p')"
-    gui_screenshot "$GUI_TMP/full.png"
-    gui_find_pixel "$GUI_TMP/full.png" "300x400+$((${geometry% *} + 20))+$((${geometry#* } + 40))" '#000000'
-}
-
 start_reading menu
-read -r x y < <(text_pixel) || gui_fail "no text to right-click"
+read -r x y < <(gui_text_pixel 300x400+20+40) || gui_fail "no text to right-click"
 xdotool mousemove "$x" "$y" click 3
 sleep 0.5
 xdotool key --delay 150 Up Return  # 退出软件, the last item

@@ -17,20 +17,13 @@ gui_first_start "$dir"
 sleep 0.5
 
 geometry() { xdotool getwindowgeometry "$MAIN_WINDOW"; }
-window_xy() { geometry | sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
 window_size() { geometry | sed -n 's/ *Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'; }
-at() { [ "$(window_xy)" = "$1 $2" ]; }
+at() { [ "$(gui_window_xy)" = "$1 $2" ]; }
 sized() { [ "$(window_size)" = "$1 $2" ]; }
 ini_value() { gui_utf8 "$dir/Pagora.ini" | tr -d '\r' | sed -n "s/^$1=//p"; }
-# A text pixel of the window (clicks on the background go through).
-text_pixel() {
-    read -r wx wy < <(window_xy)
-    gui_screenshot "$GUI_TMP/full.png"
-    gui_find_pixel "$GUI_TMP/full.png" "200x100+$((wx + 12))+$((wy + 12))" '#000000'
-}
 
 # 调整窗口 is the fifth item of the context menu.
-read -r x y < <(text_pixel) || gui_fail "no text to right-click"
+read -r x y < <(gui_text_pixel 200x100+12+12) || gui_fail "no text to right-click"
 xdotool mousemove "$x" "$y" click 3
 sleep 0.5
 xdotool key --delay 150 Down Down Down Down Down Return
@@ -54,7 +47,7 @@ gui_check "a window shrunk to 10 px keeps 60 px ($w x $h)" test "$h" -ge 60
 xdotool windowsize "$MAIN_WINDOW" 400 500
 gui_check "it grows back" gui_wait_for 5 sized 400 500
 sleep 0.7
-read -r wx wy < <(window_xy)
+read -r wx wy < <(gui_window_xy)
 gui_screenshot "$GUI_TMP/grown.png"
 low="$(gui_fraction "$GUI_TMP/grown.png" "380x150+$((wx + 10))+$((wy + 300))" black)"
 gui_check "the help text is drawn down to the bottom again ($low)" gui_compare "$low" '>' 0.01
