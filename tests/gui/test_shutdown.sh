@@ -2,7 +2,8 @@
 # Ending the reader on a real display: the menu item 退出软件, the window
 # manager's close (Alt+F4 under openbox), another client destroying the
 # window, and SIGTERM, SIGINT and SIGHUP all end it with exit code 0 through
-# the same shutdown. A signal that arrives during a load ends it too.
+# the same shutdown, which writes Bookmark.lst with the automatic bookmark of
+# the book being read. A signal that arrives during a load ends it too.
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
 
@@ -35,25 +36,36 @@ ends_with_zero() {
 }
 
 
+# saved WHAT: Bookmark.lst holds the book's automatic bookmark.
+saved() {
+    gui_check "$1: Bookmark.lst holds the book's automatic bookmark" \
+        sh -c "iconv -f CP936 -t UTF-8 '$READER_DIR/Bookmark.lst' | grep -q '长篇' &&
+               grep -qa '%|:|A ' '$READER_DIR/Bookmark.lst'"
+}
+
 start_reading menu
 read -r x y < <(gui_text_pixel 300x400+20+40) || gui_fail "no text to right-click"
 xdotool mousemove "$x" "$y" click 3
 sleep 0.5
 xdotool key --delay 150 Up Return  # 退出软件, the last item
 ends_with_zero "退出软件"
+saved "退出软件"
 
 start_reading close
 xdotool windowactivate --sync "$MAIN_WINDOW" key --clearmodifiers alt+F4
 ends_with_zero "the window manager's close"
+saved "the window manager's close"
 
 start_reading destroyed
 xdotool windowclose "$MAIN_WINDOW"
 ends_with_zero "the window destroyed by another client"
+saved "the window destroyed by another client"
 
 for signal in TERM INT HUP; do
     start_reading "sig$signal"
     kill -s "$signal" "$READER_PID"
     ends_with_zero "SIG$signal"
+    saved "SIG$signal"
 done
 
 # A signal in the middle of loading a large book.
@@ -67,3 +79,4 @@ MAIN_WINDOW="$(gui_main_window)"
 sleep 0.4
 kill -s TERM "$READER_PID"
 ends_with_zero "SIGTERM during a load"
+gui_check "SIGTERM during a load: Bookmark.lst is written" test -f "$dir/Bookmark.lst"

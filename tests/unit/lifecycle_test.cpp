@@ -23,11 +23,15 @@ class Lifecycle : public ::testing::Test {
 
 TEST_F(Lifecycle, TrayIconFromStartUpUntilShutDown) {
     EXPECT_EQ(fake.window.trayTip, Text("By Kivo"));
-    bool trayGoneFirst = false;
-    fake.window.onDestroy = [&] { trayGoneFirst = !fake.window.hasTrayIcon(); };
+    bool trayGoneFirst = false, fileWrittenFirst = false;
+    fake.window.onDestroy = [&] {
+        trayGoneFirst = !fake.window.hasTrayIcon();
+        fileWrittenFirst = fake.files.exists(fake.path("Bookmark.lst"));
+    };
     shutDown(state);
     EXPECT_EQ(fake.window.destroyed, 1);
     EXPECT_TRUE(trayGoneFirst) << "the tray icon goes first, the window last";
+    EXPECT_TRUE(fileWrittenFirst) << "Bookmark.lst is written before the window goes";
     EXPECT_FALSE(state.mouseHookInstalled);
     EXPECT_FALSE(state.hotkeysRegistered);
 }
