@@ -2,10 +2,13 @@
 
 #include "app/panel_host.h"
 #include "app/startup.h"
+#include "appearance/edge_hide.h"
 #include "appearance/transparency.h"
+#include "appearance/window_size.h"
 #include "hotkeys/dispatch.h"
 #include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
+#include "lifecycle/tray.h"
 #include "panel/side_panel.h"
 #include "settings/hotkeys.h"
 #include "view/auto_turn.h"
@@ -47,6 +50,9 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::Transparency:
             toggleTransparency(state_);
             break;
+        case MenuItem::AdjustWindow:
+            adjustWindowSize(state_);
+            break;
         case MenuItem::Exit:
             exitFromMenu(state_);
             break;
@@ -59,22 +65,27 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
             break;
-        // The window size arrives with its own service.
-        case MenuItem::AdjustWindow:
-            break;
     }
 }
 
 void ReaderApp::onTimerTick(TimerId timer) {
-    if (timer == TimerId::AutoTurn) autoTurnTick(state_);
-    // TimerId::EdgeHide: edge hiding arrives with the window-size service.
+    switch (timer) {
+        case TimerId::AutoTurn:
+            autoTurnTick(state_);
+            break;
+        case TimerId::EdgeHide:
+            edgeHideStep(state_);
+            break;
+    }
 }
 
 void ReaderApp::onFileDropped(const Text& path) {
     pagora::onFileDropped(state_, path);
 }
 
-void ReaderApp::onTrayEvent(int) {}
+void ReaderApp::onTrayEvent(int kind) {
+    pagora::onTrayEvent(state_, kind);
+}
 
 void ReaderApp::onMainWindowWillBeDestroyed() {
     shutDown(state_);
@@ -110,6 +121,10 @@ void ReaderApp::onHotkeyFeedback(int32_t id, int32_t) {
 
 void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {
     mouseHookProc(state_, message, mouseData);
+}
+
+void ReaderApp::onMainWindowResized() {
+    onWindowResized(state_);
 }
 
 }  // namespace pagora

@@ -28,6 +28,7 @@ class ReaderApp : public ReaderEvents {
     void onMainWindowDeactivated() override;
     void onHotkeyFeedback(int32_t id, int32_t second) override;
     void onDesktopMouse(int32_t message, uint32_t mouseData) override;
+    void onMainWindowResized() override;
 
   private:
     ReaderState& state_;

@@ -3,6 +3,7 @@
 #include "app/panel_host.h"
 #include "app/reader_app.h"
 #include "appearance/layering.h"
+#include "appearance/window_size.h"
 #include "lifecycle/tray.h"
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
@@ -34,12 +35,7 @@ void applyWindowSize(ReaderState& state) {
                            ? usableSize(state.windowHeight, kFormRect.height, screen.y)
                            : window.height();
     window.setSize(width, height);
-    if (state.windowHeight != 0) {
-        for (Control control : {Control::PanelBox, Control::ScrollBar}) {
-            const Rect r = controlRect(control, height);
-            window.setControlGeometry(control, r.x, r.y, r.width, r.height);
-        }
-    }
+    if (state.windowHeight != 0) layOutPanel(state, height);
 }
 
 void readWindowAndFontSettings(ReaderState& state) {
@@ -65,6 +61,7 @@ void watchEdges(ReaderState& state) {
 void onMainWindowCreated(ReaderState& state) {
     Toolkit& tk = state.toolkit;
     readWindowAndFontSettings(state);
+    applyMinimumWindowSize(state);
     applyWindowSize(state);
     // A size that cannot draw one line in the window (none at all, lines
     // over each other, or one taller than the page) counts as none: the

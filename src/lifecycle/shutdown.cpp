@@ -2,19 +2,30 @@
 
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/bookmark_store.h"
+#include "lifecycle/tray.h"
 #include "settings/hotkeys.h"
 #include "settings/mouse_hook.h"
 
 namespace pagora {
-
 void shutDown(ReaderState& state) {
+    // The window manager's close, a signal and the menu may all arrive; the
+    // window's destruction below reports nothing back.
+    if (state.shutDownStarted) return;
+    state.shutDownStarted = true;
+    removeTrayIcon(state);
     releaseMouseHook(state);
     unregisterAllHotkeys(state);
-    recordBookmark(state, true);
+    recordBookmark(state, true);  // nothing when no book file is open
+    // Rewritten also when nothing was recorded; a failure is not reported.
     flushBookmarkFile(state.toolkit.files, state.bookmarkLines);
+    state.toolkit.window.destroy();
 }
 
 void exitFromMenu(ReaderState& state) {
+    shutDown(state);
+}
+
+void exitFromQuickMenu(ReaderState& state) {
     shutDown(state);
     state.toolkit.events.exit(0);
 }

@@ -1,14 +1,18 @@
 #pragma once
-// Ending the program in order.
+// Ending the program in order. Whatever ends the reader (the menu, the quick
+// menu, the window manager's close, another client destroying the window, a
+// signal of the session) passes through shutDown once.
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// Releases the mouse watch and the hotkeys, records an automatic bookmark of
-// the page shown and writes the bookmark file. The tray icon joins with its
-// service.
+// In this order: removes the tray icon, releases the mouse watch and the
+// hotkeys, records the automatic bookmark of the book being read, writes the
+// bookmark file, destroys the main window. Runs once; later calls do nothing.
 void shutDown(ReaderState& state);
-// The menu item 退出软件: shutDown, then the program ends.
+// The menu item 退出软件: shutDown (the program ends with its window).
 void exitFromMenu(ReaderState& state);
+// The quick menu's "Exit": shutDown, then the program ends at once with 0.
+void exitFromQuickMenu(ReaderState& state);
 
 }  // namespace pagora

@@ -63,6 +63,7 @@ struct ReaderFields {
     int64_t lastBossToggleMs = 0;
     Text activationState;
     bool edgeWatchRunning = false;  // the 100 ms edge timer runs
+    bool shutDownStarted = false;   // shutDown has run (it runs once)
 
     // Hotkeys and the mouse watch.
     std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};

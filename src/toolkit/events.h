@@ -23,6 +23,9 @@ class ReaderEvents {
     virtual void onFileDropped(const Text& path) = 0;
     // The tray icon: 1 left click, 2 double click, 3 context request.
     virtual void onTrayEvent(int kind) = 0;
+    // The window is about to go: closed by the window manager, destroyed by
+    // another client, or the session ends the program (SIGTERM, SIGINT,
+    // SIGHUP). May come more than once.
     virtual void onMainWindowWillBeDestroyed() = 0;
     // The side panel's box `动画框1`: the mouse moved to (x, y), box pixels,
     // with `pressedObject` the object under a held button or 0; an object was
@@ -40,6 +43,9 @@ class ReaderEvents {
     virtual void onHotkeyFeedback(int32_t id, int32_t second) = 0;
     // A mouse event of the desktop seen by a MouseWatch.
     virtual void onDesktopMouse(int32_t message, uint32_t mouseData) = 0;
+    // The window has a new size (from the reader, the user or the window
+    // manager); coalesced, delivered once the resizing has settled.
+    virtual void onMainWindowResized() = 0;
 };
 
 }  // namespace pagora

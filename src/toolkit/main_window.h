@@ -41,14 +41,25 @@ class MainWindow {
     virtual int height() const = 0;
     // Resizes the window; the canvas follows it.
     virtual void setSize(int width, int height) = 0;
+    // The smallest size the window may take, by whatever means it is resized.
+    virtual void setMinimumSize(int width, int height) = 0;
+    // Lends the window a sizing frame for one interactive resize from its
+    // bottom-right corner and returns when the user has ended it (Esc keeps
+    // the old size); the frame is gone afterwards.
+    virtual void resizeInteractively() = 0;
     virtual Point position() const = 0;
     // Width and height of the screen the window is on; {0, 0} when unknown.
     virtual Point screenSize() const { return {0, 0}; }
+    // Moves the window's top-left corner to exactly (x, y), also to places
+    // where most of it is off the screen; the window stays activatable.
     virtual void move(int x, int y) = 0;
     virtual void setTitle(const Text& title) = 0;
     virtual Text title() const = 0;
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
+    // Destroys the window. The program ends once it is gone; the reader is
+    // not told again (no onMainWindowWillBeDestroyed).
+    virtual void destroy() = 0;
     virtual void setAlwaysOnTop(bool onTop) = 0;
     virtual bool alwaysOnTop() const = 0;
     virtual void setBackgroundColor(Color color) = 0;
@@ -85,6 +96,13 @@ class MainWindow {
     // Pops up `右键菜单` at the cursor; a chosen item arrives as
     // ReaderEvents::onMenuItem.
     virtual void popUpContextMenu() = 0;
+
+    // The window's icon in the system tray, with its tip; its clicks arrive
+    // as ReaderEvents::onTrayEvent. Without a tray nothing shows and nothing
+    // is reported.
+    virtual void showTrayIcon(const Text& tip) = 0;
+    virtual void removeTrayIcon() = 0;
+    virtual bool hasTrayIcon() const = 0;
 };
 
 // Lets the user drag `window` with the left button that is down now; returns

@@ -52,7 +52,7 @@ void runQuickMenu(ReaderState& state) {
             jumpToRatio(state);
             break;
         case 4:
-            exitFromMenu(state);
+            exitFromQuickMenu(state);
             break;
         default:
             break;

@@ -83,6 +83,21 @@ void FakeScrollBar::changeTo(int position) {
     if (onPositionChanged) onPositionChanged();
 }
 
+void FakeWindow::setSize(int w, int h) {
+    canvas_.resize(std::max(w, minimumSize.x), std::max(h, minimumSize.y));
+}
+
+void FakeWindow::resizeInteractively() {
+    ++interactiveResizes;
+    if (resizeTo) setSize(resizeTo->x, resizeTo->y);
+}
+
+void FakeWindow::destroy() {
+    ++destroyed;
+    visible_ = false;
+    if (onDestroy) onDestroy();
+}
+
 void FakeWindow::setAlwaysOnTop(bool onTop) {
     onTop_ = onTop;
     onTopHistory.push_back(onTop);

@@ -125,7 +125,10 @@ class FakeWindow : public MainWindow {
     explicit FakeWindow(FakeCanvas& canvas) : canvas_(canvas) {}
     int width() const override { return canvas_.width(); }
     int height() const override { return canvas_.height(); }
-    void setSize(int w, int h) override { canvas_.resize(w, h); }
+    void setSize(int w, int h) override;
+    void setMinimumSize(int w, int h) override { minimumSize = {w, h}; }
+    // The size the user drags to in the next interactive resize; none: Esc.
+    void resizeInteractively() override;
     Point position() const override { return position_; }
     Point screenSize() const override { return screen; }
     void move(int x, int y) override { position_ = {x, y}; }
@@ -133,6 +136,7 @@ class FakeWindow : public MainWindow {
     Text title() const override { return title_; }
     void setVisible(bool visible) override { visible_ = visible; }
     bool isVisible() const override { return visible_; }
+    void destroy() override;
     void setAlwaysOnTop(bool onTop) override;
     bool alwaysOnTop() const override { return onTop_; }
     void setBackgroundColor(Color color) override { background_ = color; }
@@ -150,6 +154,9 @@ class FakeWindow : public MainWindow {
     void followLeftButton(const std::function<void(Point cursor)>& onMotion) override;
     bool startWindowMove() override;
     void popUpContextMenu() override { ++contextMenus; }
+    void showTrayIcon(const Text& tip) override { trayTip = tip; }
+    void removeTrayIcon() override { trayTip.reset(); }
+    bool hasTrayIcon() const override { return trayTip.has_value(); }
 
     struct Geometry {
         int x, y, w, h;
@@ -169,6 +176,12 @@ class FakeWindow : public MainWindow {
     int follows = 0;            // presses followed to their release
     int windowMoves = 0;        // moves asked of the window manager
     int contextMenus = 0;
+    Point minimumSize;
+    std::optional<Point> resizeTo;  // the next interactive resize's end; none: Esc
+    int interactiveResizes = 0;
+    std::optional<Text> trayTip;  // the tray icon's tip while it is shown
+    int destroyed = 0;
+    std::function<void()> onDestroy;  // runs as the window is destroyed
 
   private:
     FakeCanvas& canvas_;

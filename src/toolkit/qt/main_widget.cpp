@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -14,9 +16,11 @@
 
 #include "toolkit/file_names.h"
 #include "toolkit/form_layout.h"
+#include "toolkit/qt/corner_resize.h"
 #include "toolkit/qt/key_region.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/tray_icon.h"
 #include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
@@ -34,6 +38,37 @@ W* makeControl(QWidget* parent, Control control, bool visible, Args&&... args) {
     widget->setGeometry(toQRect(controlRect(control)));
     widget->setVisible(visible);
     return widget;
+}
+
+// The outline shown while the window is being resized: a grey border around
+// the window's whole extent; presses go through it.
+class SizingFrame : public QWidget {
+  public:
+    explicit SizingFrame(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 3));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+
+// Reported tray clicks: 1 left click, 2 double click, 3 context request.
+int trayKind(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            return 1;
+        case QSystemTrayIcon::DoubleClick:
+            return 2;
+        case QSystemTrayIcon::Context:
+            return 3;
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -83,11 +118,15 @@ MainWidget::MainWidget(QtCanvas& canvas)
     setUpPanelBar(scrollBar_, [this] { return events_; });
     hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, true);
     editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, false);
+    sizingFrame_ = new SizingFrame(this);
+    setWindowIcon(readerIcon());
     canvas_.setOnChanged([this](const QRect& rect) {
         canvasWidget_->update(rect);
         scheduleShapeRefresh();
     });
 }
+
+MainWidget::~MainWidget() = default;
 
 void MainWidget::setEvents(ReaderEvents* events) {
     events_ = events;
@@ -142,12 +181,13 @@ QRegion MainWidget::visibleChildren() const {
             region += child->geometry().translated(canvasWidget_->pos());
         }
     }
+    if (sizingFrame_->isVisibleTo(this)) region += sizingFrame_->geometry();
     return region;
 }
 
 void MainWidget::refreshShape() {
     refreshPending_ = false;
-    if (!testAttribute(Qt::WA_WState_Created)) return;
+    if (!testAttribute(Qt::WA_WState_Created) || gone_) return;
     const auto window = uint32_t(winId());
     QRegion shape;
     bool cutOut = false;
@@ -168,27 +208,54 @@ void MainWidget::refreshShape() {
         return;
     }
     if (shapeEmptied_) {
-        // Qt does not know about the empty shapes: start again from none.
+        // Qt does not know about the empty shapes: start again from none,
+        // and paint everything (the paints meanwhile were clipped).
         x11::resetShape(window);
         clearMask();
+        canvasWidget_->update();
         shapeEmptied_ = false;
     }
+    // Painting is clipped to the mask in force, and the server keeps nothing
+    // of a window's pixels outside its shape: whenever the shape changes the
+    // whole page is painted again under the new mask (otherwise old pixels,
+    // or the window's background, show in the shape of the new letters).
+    const bool changed = shape.isEmpty() ? !mask().isEmpty() : shape != mask();
     if (shape.isEmpty()) {
         clearMask();
-    } else {
+    } else if (changed) {
         setMask(shape);
     }
+    if (changed) canvasWidget_->repaint();
 }
 
 void MainWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     canvasWidget_->setGeometry(rect());
+    sizingFrame_->setGeometry(rect());
     canvas_.resize(width(), height());
+    scheduleShapeRefresh();
+    // The reader draws the page again once the sizes have settled.
+    if (resizeReportPending_) return;
+    resizeReportPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { reportResize(); }, Qt::QueuedConnection);
+}
+
+void MainWidget::reportResize() {
+    resizeReportPending_ = false;
+    if (events_ && !ended_) events_->onMainWindowResized();
 }
 
 void MainWidget::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (events_) events_->onMainWindowWillBeDestroyed();
+    if (events_ && !ended_) events_->onMainWindowWillBeDestroyed();
+    endWindow();
+}
+
+void MainWidget::endWindow() {
+    if (ended_) return;
+    ended_ = true;
+    if (!gone_) hide();
     if (onClosed) onClosed();
 }
 
@@ -203,6 +270,89 @@ void MainWidget::changeEvent(QEvent* event) {
     } else {
         events_->onMainWindowDeactivated();
     }
+}
+
+void MainWidget::showTrayIcon(const QString& tip) {
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>(readerIcon());
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             const int kind = trayKind(reason);
+                             // Reported from the loop, like the menu's items.
+                             QMetaObject::invokeMethod(
+                                 this,
+                                 [this, kind] {
+                                     if (events_ && !ended_) events_->onTrayEvent(kind);
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+    }
+    tray_->setToolTip(tip);
+    // Without a tray the icon waits unseen for one to appear.
+    tray_->show();
+}
+
+void MainWidget::removeTrayIcon() {
+    tray_.reset();
+}
+
+void MainWidget::setKeptAbove(bool above) {
+    keptAbove_ = above;
+    if (testAttribute(Qt::WA_WState_Created) && !gone_) {
+        x11::setKeptAbove(uint32_t(winId()), above, isVisible());
+    }
+}
+
+void MainWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Qt maps the window with the state of its creation flags.
+    if (!keptAbove_) x11::setKeptAbove(uint32_t(winId()), false, true);
+}
+
+void MainWidget::moveExactly(int x, int y) {
+    // The pointer leaves the window while it is being resized; it stays put.
+    if (sizing_) return;
+    const QRect target(QPoint(x, y), size());
+    const QScreen* s = screen();
+    const bool onScreen = !s || s->virtualGeometry().contains(target);
+    if (onScreen == bypassingWindowManager_ && windowHandle()) {
+        setBypassingWindowManager(!onScreen, target.topLeft());
+    } else {
+        move(target.topLeft());
+    }
+}
+
+void MainWidget::setBypassingWindowManager(bool bypass, QPoint at) {
+    bypassingWindowManager_ = bypass;
+    if (!isVisible() || gone_) {
+        windowHandle()->setFlag(Qt::X11BypassWindowManagerHint, bypass);
+        move(at);
+        return;
+    }
+    // The window manager notices the change only when the window is mapped
+    // anew; an unmapped window is let go of (taken out of its frame) first.
+    hide();
+    if (bypass) x11::waitUntilChildOfRoot(uint32_t(winId()), 500);
+    windowHandle()->setFlag(Qt::X11BypassWindowManagerHint, bypass);
+    move(at);
+    // Sliding back takes no focus from the window the user works in (a user
+    // time of 0 asks the window manager not to activate the window).
+    windowHandle()->setProperty("_q_showWithoutActivating", true);
+    show();
+    windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
+}
+
+void MainWidget::resizeInteractively() {
+    if (!isVisible() || sizing_ || ended_) return;
+    sizing_ = true;
+    sizingFrame_->setGeometry(rect());
+    sizingFrame_->show();
+    sizingFrame_->raise();
+    refreshShape();
+    resizeFromCorner(*this);
+    sizingFrame_->hide();
+    sizing_ = false;
+    refreshShape();
 }
 
 void MainWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "toolkit/events.h"
@@ -9,6 +10,7 @@
 #include "toolkit/qt/qt_canvas.h"
 
 class QScrollBar;
+class QSystemTrayIcon;
 
 namespace pagora::qt {
 
@@ -39,6 +41,7 @@ class CanvasWidget : public QWidget {
 class MainWidget : public QWidget {
   public:
     explicit MainWidget(QtCanvas& canvas);
+    ~MainWidget() override;
     void setEvents(ReaderEvents* events);
 
     QWidget* control(Control control) const;
@@ -59,11 +62,41 @@ class MainWidget : public QWidget {
     bool startWindowMove();
     void popUpContextMenu();
 
-    // Runs after a close of the window has been reported to the reader.
+    // Always-on-top, switched in place through the window manager's state.
+    // (Changing Qt's flag instead would make Qt create a new X window at the
+    // next show: a new id, and every X setting of the old one lost.)
+    void setKeptAbove(bool above);
+    bool keptAbove() const { return keptAbove_; }
+
+    // Moves the window to exactly (x, y). A window manager keeps part of a
+    // managed window on the screen, so a place partly off the screen is
+    // reached with the window manager bypassed (override-redirect) until the
+    // window is wholly on the screen again, where it is managed (and can be
+    // activated) as before.
+    void moveExactly(int x, int y);
+    // One resize from the bottom-right corner (resizeFromCorner), with a
+    // frame that shows the window's extent meanwhile.
+    void resizeInteractively();
+
+    // The tray icon with its tip; its clicks are reported as tray events.
+    void showTrayIcon(const QString& tip);
+    void removeTrayIcon();
+    bool hasTrayIcon() const { return tray_ != nullptr; }
+
+    // Hides the window and ends the program's loop (onClosed), without
+    // reporting to the reader.
+    void endWindow();
+    // The X window was destroyed by another client: nothing more is asked of
+    // the server for it.
+    void markGone() { gone_ = true; }
+
+    // Runs after a close of the window has been reported to the reader, and
+    // when the window is ended.
     std::function<void()> onClosed;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -72,6 +105,8 @@ class MainWidget : public QWidget {
   private:
     void refreshShape();
     QRegion visibleChildren() const;
+    void setBypassingWindowManager(bool bypass, QPoint at);
+    void reportResize();
 
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
@@ -81,7 +116,9 @@ class MainWidget : public QWidget {
     QScrollBar* scrollBar_;
     QWidget* hotkeyLabel_;
     QWidget* editCopy_;
+    QWidget* sizingFrame_;  // shown during an interactive resize only
     ContextMenu contextMenu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
 
     std::optional<Color> key_;  // none until layering is set
     int alpha_ = 255;
@@ -89,6 +126,12 @@ class MainWidget : public QWidget {
     bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
     bool refreshPending_ = false;
     bool active_ = false;  // the last activation reported
+    bool resizeReportPending_ = false;
+    bool bypassingWindowManager_ = false;
+    bool gone_ = false;
+    bool keptAbove_ = true;  // the form's always-on-top
+    bool ended_ = false;
+    bool sizing_ = false;  // an interactive resize runs
 };
 
 }  // namespace pagora::qt

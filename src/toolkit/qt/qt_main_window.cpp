@@ -9,6 +9,7 @@
 
 #include "toolkit/qt/main_widget.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
 
@@ -31,8 +32,21 @@ void QtMainWindow::setSize(int width, int height) {
     widget_->resize(std::max(width, 1), std::max(height, 1));
 }
 
+void QtMainWindow::setMinimumSize(int width, int height) {
+    if (widget_) widget_->setMinimumSize(std::max(width, 1), std::max(height, 1));
+}
+
+void QtMainWindow::resizeInteractively() {
+    if (widget_) widget_->resizeInteractively();
+}
+
 Point QtMainWindow::position() const {
     if (!widget_) return {};
+    Point at;
+    if (widget_->testAttribute(Qt::WA_WState_Created) &&
+        x11::positionOnRoot(uint32_t(widget_->winId()), at.x, at.y)) {
+        return at;
+    }
     const QPoint p = widget_->pos();
     return {p.x(), p.y()};
 }
@@ -44,7 +58,7 @@ Point QtMainWindow::screenSize() const {
 }
 
 void QtMainWindow::move(int x, int y) {
-    if (widget_) widget_->move(x, y);
+    if (widget_) widget_->moveExactly(x, y);
 }
 
 void QtMainWindow::setTitle(const Text& title) {
@@ -66,17 +80,16 @@ bool QtMainWindow::isVisible() const {
     return widget_ && widget_->isVisible();
 }
 
+void QtMainWindow::destroy() {
+    if (widget_) widget_->endWindow();
+}
+
 void QtMainWindow::setAlwaysOnTop(bool onTop) {
-    // Through the QWindow: changing the widget's flags would unmap and
-    // recreate the X window.
-    if (widget_ && widget_->windowHandle()) {
-        widget_->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
-    }
+    if (widget_) widget_->setKeptAbove(onTop);
 }
 
 bool QtMainWindow::alwaysOnTop() const {
-    return widget_ && widget_->windowHandle() &&
-           widget_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    return widget_ && widget_->keptAbove();
 }
 
 void QtMainWindow::setBackgroundColor(Color color) {
@@ -133,6 +146,18 @@ bool QtMainWindow::startWindowMove() {
 
 void QtMainWindow::popUpContextMenu() {
     if (widget_) widget_->popUpContextMenu();
+}
+
+void QtMainWindow::showTrayIcon(const Text& tip) {
+    if (widget_) widget_->showTrayIcon(toQString(tip));
+}
+
+void QtMainWindow::removeTrayIcon() {
+    if (widget_) widget_->removeTrayIcon();
+}
+
+bool QtMainWindow::hasTrayIcon() const {
+    return widget_ && widget_->hasTrayIcon();
 }
 
 }  // namespace pagora::qt

@@ -17,6 +17,8 @@ class QtMainWindow : public MainWindow {
     int width() const override;
     int height() const override;
     void setSize(int width, int height) override;
+    void setMinimumSize(int width, int height) override;
+    void resizeInteractively() override;
     Point position() const override;
     Point screenSize() const override;
     void move(int x, int y) override;
@@ -24,6 +26,7 @@ class QtMainWindow : public MainWindow {
     Text title() const override;
     void setVisible(bool visible) override;
     bool isVisible() const override;
+    void destroy() override;
     void setAlwaysOnTop(bool onTop) override;
     bool alwaysOnTop() const override;
     void setBackgroundColor(Color color) override;
@@ -40,6 +43,9 @@ class QtMainWindow : public MainWindow {
     void followLeftButton(const std::function<void(Point cursor)>& onMotion) override;
     bool startWindowMove() override;
     void popUpContextMenu() override;
+    void showTrayIcon(const Text& tip) override;
+    void removeTrayIcon() override;
+    bool hasTrayIcon() const override;
 
   private:
     MainWidget* widget_ = nullptr;

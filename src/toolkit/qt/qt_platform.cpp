@@ -6,6 +6,7 @@
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/main_widget.h"
+#include "toolkit/qt/session_signals.h"
 #include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
@@ -48,9 +49,15 @@ void QtPlatform::createMainWindow(ReaderEvents& events) {
     };
     window_.attach(widget_.get());
     dialogs_.setOwner(widget_.get());
+    signals_ = std::make_unique<SessionSignals>([this] { endFromOutside(); });
+    // Another client may destroy the window (xdotool windowclose, xkill's
+    // kin): the reader ends as if it had been closed.
+    x11::watchDestroyed(uint32_t(widget_->winId()), [this] {
+        if (widget_) widget_->markGone();
+        endFromOutside();
+    });
     // Shown cut out until the reader sets its colour key, then the created
     // event draws the first page.
-    widget_->winId();
     widget_->setHiddenUntilLayered(true);
     widget_->show();
     events.onMainWindowCreated();
@@ -70,6 +77,13 @@ void QtPlatform::openHandedBook(const Text& path) {
     });
 }
 
+void QtPlatform::endFromOutside() {
+    if (events_) events_->onMainWindowWillBeDestroyed();
+    // The reader has ended the window (or had done so before): make sure.
+    if (widget_) widget_->endWindow();
+    if (!loop_.exitCode()) loop_.exit(0);
+}
+
 int QtPlatform::runEventLoop() {
     const int code = loop_.exitCode() ? *loop_.exitCode() : QApplication::exec();
     // The window goes with the loop; the reader has been told already.
@@ -77,6 +91,7 @@ int QtPlatform::runEventLoop() {
     dialogs_.setOwner(nullptr);
     input_.setEvents(nullptr);
     widget_.reset();
+    signals_.reset();
     events_ = nullptr;
     created_ = false;
     return loop_.exitCode().value_or(code);

@@ -14,6 +14,7 @@
 namespace pagora::qt {
 
 class MainWidget;
+class SessionSignals;
 
 // The platform on Qt and X11. Construct it after the QApplication and before
 // the first window; it names the application "Pagora" (the X11 class of its
@@ -36,6 +37,10 @@ class QtPlatform : public Platform {
     void openHandedBook(const Text& path);
 
   private:
+    // The window is going, whoever asked: the reader shuts down (once), and
+    // the loop ends with it.
+    void endFromOutside();
+
     ReaderEvents* events_ = nullptr;
     QtCanvas canvas_{400, 500};
     QtMainWindow window_;
@@ -50,6 +55,7 @@ class QtPlatform : public Platform {
     std::unique_ptr<MainWidget> widget_;
     bool created_ = false;
     std::vector<Text> handedBooks_;  // arrived before the created event ended
+    std::unique_ptr<SessionSignals> signals_;
 };
 
 }  // namespace pagora::qt

@@ -1,0 +1,28 @@
+#pragma once
+// Edge hiding: a window pushed against the left or top edge of the screen
+// slides away when the cursor leaves it, keeping a strip of kEdgeStrip pixels
+// on the screen, and slides back when the cursor touches that strip. No state
+// of its own: each step decides from the window's place and the cursor alone.
+#include <optional>
+
+#include "state/reader_state.h"
+#include "toolkit/main_window.h"
+
+namespace pagora {
+
+inline constexpr int kEdgeStrip = 2;
+
+// A window's rectangle in screen pixels; right and bottom are exclusive.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Where one step moves a window at `window` with the cursor at `cursor`;
+// nothing when it stays. Pure.
+std::optional<Point> edgeHideTarget(const ScreenRect& window, Point cursor);
+
+// One step for the main window (the one window the watch holds), run by the
+// 100 ms timer of the edge watch. Moves keep the size.
+void edgeHideStep(ReaderState& state);
+
+}  // namespace pagora

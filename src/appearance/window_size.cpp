@@ -1,0 +1,94 @@
+#include "appearance/window_size.h"
+
+#include <cmath>
+
+#include "panel/side_panel.h"
+#include "settings/mouse_hook.h"
+#include "settings/profile.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
+#include "toolkit/form_layout.h"
+#include "view/build_chapter_index.h"
+#include "view/page_layout.h"
+#include "view/page_renderer.h"
+#include "view/read_book.h"
+#include "view/title_page.h"
+
+namespace pagora {
+namespace {
+
+void storeWindowSize(ReaderState& state) {
+    Files& files = state.toolkit.files;
+    const Text path = settingsFilePath(state);
+    writeProfileString(files, path, kWindowSection, kWindowWidthKey,
+                       std::to_string(state.windowWidth));
+    writeProfileString(files, path, kWindowSection, kWindowHeightKey,
+                       std::to_string(state.windowHeight));
+}
+
+// The page read again from loadPath at the new width and lines per page.
+void reloadBook(ReaderState& state) {
+    cancelChapterIndex(state);
+    readBook(state);  // a failure leaves the model empty and says nothing
+    redrawCurrentPage(state);
+    buildChapterIndex(state);
+    installMouseHook(state);
+}
+
+}  // namespace
+
+void layOutPanel(ReaderState& state, int windowHeight) {
+    for (Control control : {Control::PanelBox, Control::ScrollBar}) {
+        const Rect r = controlRect(control, windowHeight);
+        state.toolkit.window.setControlGeometry(control, r.x, r.y, r.width, r.height);
+    }
+}
+
+int32_t linesPerPageAfterResize(int canvasHeight, int32_t windowHeight, int32_t fontSize) {
+    constexpr int kLineHeightGap = 16;
+    constexpr int kWindowWithStatusLine = 120;
+    const double lineHeight = double(fontSize) + kLineHeightGap;
+    if (lineHeight <= 0) return 0;
+    const double usable = windowHeight > kWindowWithStatusLine ? canvasHeight - double(kTextTop)
+                                                               : double(canvasHeight);
+    const double lines = usable / lineHeight;
+    const double up = std::ceil(lines);
+    return truncateToInt32(up - lines < 1e-12 ? up : std::floor(lines));
+}
+
+void applyMinimumWindowSize(ReaderState& state) {
+    state.toolkit.window.setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
+}
+
+void adjustWindowSize(ReaderState& state) {
+    MainWindow& window = state.toolkit.window;
+    window.resizeInteractively();
+    state.windowWidth = window.width();
+    state.windowHeight = window.height();
+    window.setControlGeometry(Control::Canvas, 0, 0, state.windowWidth, window.height());
+    layOutPanel(state, state.windowHeight);
+    // The history rebuilt from `bookmarkLines`, which also writes Bookmark.lst.
+    if (state.sidePanel) fillBookmarkHistory(*state.sidePanel);
+    state.linesPerPage =
+        linesPerPageAfterResize(state.toolkit.canvas.height(), state.windowHeight, state.fontSize);
+    storeWindowSize(state);
+    if (state.currentPage <= 0) {
+        drawTitlePage(state);
+    } else {
+        reloadBook(state);
+    }
+}
+
+void onWindowResized(ReaderState& state) {
+    layOutPanel(state, state.toolkit.window.height());
+    // A running load writes its progress on the canvas and draws the page
+    // when it is done.
+    if (state.loadRunning) return;
+    if (state.pageCount > 0 && state.currentPage > 0) {
+        drawPage(state, state.currentPage);
+    } else {
+        drawTitlePage(state);
+    }
+}
+
+}  // namespace pagora

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "appearance/edge_hide.h"
+#include "appearance/transparency.h"
+#include "appearance/window_size.h"
+#include "fake/fake_toolkit.h"
+#include "settings/profile.h"
+#include "settings/settings_file.h"
+#include "view/open_book.h"
+#include "view/page_renderer.h"
+
+namespace pagora {
+namespace {
+
+using fake::FakeToolkit;
+
+// A started reader; `ini` is its Pagora.ini.
+class Appearance : public ::testing::Test {
+  protected:
+    void start(const std::string& ini = "[字体]\r\n") {
+        fake.writeFile("Pagora.ini", ini);
+        onMainWindowCreated(state);
+    }
+
+    void openPages(int pages) {
+        std::string text;
+        for (int i = 1; i <= pages * state.linesPerPage; ++i)
+            text += "line " + std::to_string(i) + "\r\n";
+        fake.writeFile("book.txt", text);
+        openBook(state, fake.path("book.txt"));
+        fake.events.drain();
+        ASSERT_EQ(state.pageCount, pages);
+    }
+
+    FakeToolkit fake;
+    ReaderState state{fake.toolkit()};
+};
+
+TEST_F(Appearance, TransparencySwitchesBetweenTheTwoLooks) {
+    start("[字体]\r\n字体颜色=255\r\n");  // red text from the file
+    ASSERT_TRUE(state.transparentLook);
+    const Color key = state.backgroundColor;
+
+    toggleTransparency(state);
+    EXPECT_FALSE(state.transparentLook);
+    EXPECT_EQ(fake.canvas.backgroundColor(), kOpaqueCanvasColor);
+    EXPECT_EQ(fake.canvas.textColor(), kOpaqueTextColor);
+    EXPECT_EQ(fake.window.menuCaption(MenuItem::Transparency), "窗口透明");
+    ASSERT_FALSE(fake.canvas.draws().empty()) << "the title page is drawn in the new look";
+    EXPECT_EQ(fake.canvas.draws().front().color, kOpaqueTextColor);
+    EXPECT_EQ(fake.window.layerKey, key) << "the key stays; only the canvas changes";
+    EXPECT_EQ(fake.window.layerAlpha, 255);
+
+    toggleTransparency(state);
+    EXPECT_TRUE(state.transparentLook);
+    EXPECT_EQ(fake.canvas.backgroundColor(), key);
+    EXPECT_EQ(state.fontColor, 0u) << "the file's red is replaced by black";
+    EXPECT_EQ(fake.canvas.textColor(), 0u);
+    EXPECT_EQ(fake.window.menuCaption(MenuItem::Transparency), "取消透明");
+}
+
+TEST_F(Appearance, TransparencyRedrawsTheCurrentPageInTheNewLook) {
+    start();
+    openPages(3);
+    ASSERT_TRUE(drawPage(state, 2));
+    toggleTransparency(state);
+    EXPECT_EQ(state.currentPage, 2);
+    ASSERT_NE(fake.canvas.find(statusLine(state)), nullptr);
+    EXPECT_EQ(fake.canvas.find(statusLine(state))->color, kOpaqueTextColor);
+}
+
+TEST(EdgeHide, StepsFromRectangleAndCursor) {
+    struct Case {
+        const char* label;
+        ScreenRect window;
+        Point cursor;
+        std::optional<Point> target;
+    } cases[] = {
+        {"away from the edges", {100, 100, 500, 600}, {800, 300}, std::nullopt},
+        {"at x = 0, cursor gone right: hides left",
+         {0, 100, 400, 600},
+         {700, 300},
+         Point{-398, 100}},
+        {"beyond the left edge hides too", {-50, 100, 350, 600}, {700, 300}, Point{-398, 100}},
+        {"at y = 0, cursor gone down: hides up", {100, 0, 500, 500}, {300, 700}, Point{100, -498}},
+        {"in the corner the left side goes first", {0, 0, 400, 500}, {700, 700}, Point{-398, 0}},
+        {"hidden left, then the top", {-398, 0, 2, 500}, {700, 700}, Point{-398, -498}},
+        {"hidden at both: nothing more", {-398, -498, 2, 2}, {700, 700}, std::nullopt},
+        {"touching the 2 x 2 square brings the left back",
+         {-398, -498, 2, 2},
+         {1, 1},
+         Point{0, -498}},
+        {"then the top", {0, -498, 400, 2}, {1, 1}, Point{0, 0}},
+        {"hidden left, cursor on the strip at x = 0", {-398, 100, 2, 600}, {0, 300}, Point{0, 100}},
+        {"hidden left, cursor at x = 1", {-398, 100, 2, 600}, {1, 300}, Point{0, 100}},
+        {"hidden left, cursor at x = 2 is outside", {-398, 100, 2, 600}, {2, 300}, std::nullopt},
+        {"hidden left, cursor on its top edge row is outside",
+         {-398, 100, 2, 600},
+         {0, 100},
+         std::nullopt},
+        {"hidden up, cursor on the strip", {100, -498, 500, 2}, {300, 1}, Point{100, 0}},
+        {"cursor at x = 0 above a window at the left edge",
+         {0, 100, 400, 600},
+         {0, 50},
+         std::nullopt},
+        {"cursor at x = 0 below it", {0, 100, 400, 600}, {0, 700}, std::nullopt},
+        {"cursor inside a shown window", {0, 100, 400, 600}, {200, 300}, std::nullopt},
+        {"cursor on the window's border is outside",
+         {0, 100, 400, 600},
+         {400, 300},
+         Point{-398, 100}},
+        {"a window on a screen to the left",
+         {-1500, 200, -1100, 700},
+         {300, 300},
+         Point{-398, 200}},
+        {"cursor on that screen, outside the window",
+         {-1500, 200, -1100, 700},
+         {-1600, 300},
+         std::nullopt},
+        {"top at 0, cursor in the first row: stays", {100, 0, 500, 500}, {700, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(edgeHideTarget(c.window, c.cursor), c.target) << c.label;
+    }
+}
+
+TEST_F(Appearance, EdgeHideStepMovesTheMainWindowKeepingItsSize) {
+    start();
+    fake.window.move(0, 120);
+    fake.window.cursor = {900, 300};
+    edgeHideStep(state);
+    EXPECT_EQ(fake.window.position(), (Point{2 - 400, 120}));
+    EXPECT_EQ(fake.window.width(), 400);
+    fake.window.cursor = {0, 300};
+    edgeHideStep(state);
+    EXPECT_EQ(fake.window.position(), (Point{0, 120}));
+}
+
+TEST(WindowSize, LinesPerPageAfterResize) {
+    struct Case {
+        int height, fontSize, lines;
+    } cases[] = {
+        {500, 10, 18},  // floor(468 / 26), where start-up gives 19
+        {120, 10, 4},   // 120 or less: the whole canvas, floor(120 / 26)
+        {121, 10, 3},   // floor(89 / 26)
+        {104, 10, 4},   // exactly 104 / 26
+        {130, 10, 3},   // 98 / 26 = 3.77
+        {110, 6, 5},    // 110 / 22 = 5 exactly
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linesPerPageAfterResize(c.height, c.height, c.fontSize), c.lines)
+            << c.height << " px at " << c.fontSize << " pt";
+    }
+}
+
+TEST_F(Appearance, AdjustWindowSizeStoresTheSizeAndRepaginates) {
+    start();
+    openPages(3);
+    ASSERT_TRUE(drawPage(state, 3));
+    fake.window.resizeTo = Point{300, 500};
+    adjustWindowSize(state);
+
+    EXPECT_EQ(fake.window.interactiveResizes, 1);
+    EXPECT_EQ(state.windowWidth, 300);
+    EXPECT_EQ(state.windowHeight, 500);
+    EXPECT_EQ(state.linesPerPage, 18);
+    EXPECT_EQ(fake.window.geometry.at(Control::PanelBox).h, 450);
+    EXPECT_EQ(fake.window.geometry.at(Control::ScrollBar).h, 450);
+    const Profile ini = Profile::load(fake.files, settingsFilePath(state));
+    EXPECT_EQ(ini.read("窗口", "窗口宽度"), "300");
+    EXPECT_EQ(ini.read("窗口", "窗口高度"), "500");
+    fake.events.drain();
+    EXPECT_EQ(state.currentPage, 1) << "the book is read again, back on page 1";
+    EXPECT_GT(state.pageCount, 3) << "narrower and fewer lines: more pages";
+
+    // The next start opens at the stored size.
+    FakeToolkit next;
+    next.writeFile("Pagora.ini", fake.readFile("Pagora.ini"));
+    ReaderState again(next.toolkit());
+    onMainWindowCreated(again);
+    EXPECT_EQ(next.window.width(), 300);
+    EXPECT_EQ(next.window.height(), 500);
+}
+
+TEST_F(Appearance, AdjustWindowSizeWithoutABookDrawsTheTitlePage) {
+    start("[字体]\r\n字体大小=10\r\n");
+    fake.window.resizeTo = std::nullopt;  // Esc: the size stays
+    adjustWindowSize(state);
+    EXPECT_EQ(state.windowHeight, 500);
+    EXPECT_EQ(state.linesPerPage, 18);
+    EXPECT_NE(fake.canvas.find("Pagora 小说阅读器"), nullptr);
+    EXPECT_EQ(state.pageCount, 0);
+}
+
+TEST_F(Appearance, ASizeChangeRedrawsThePageAndKeepsAMinimum) {
+    start();
+    openPages(3);
+    ASSERT_TRUE(drawPage(state, 2));
+    fake.window.setSize(400, 10);  // a window manager's resize
+    EXPECT_EQ(fake.window.height(), kMinimumWindowHeight);
+    fake.window.setSize(400, 500);
+    const int clears = fake.canvas.clearCount();
+    onWindowResized(state);
+    EXPECT_GT(fake.canvas.clearCount(), clears);
+    EXPECT_NE(fake.canvas.find(statusLine(state)), nullptr) << "page 2 drawn again";
+    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(fake.window.geometry.at(Control::PanelBox).h, 450);
+}
+
+}  // namespace
+}  // namespace pagora

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "fake/fake_toolkit.h"
+#include "lifecycle/shutdown.h"
+#include "lifecycle/tray.h"
+#include "view/mouse_navigation.h"
+
+namespace pagora {
+namespace {
+
+using fake::FakeToolkit;
+
+class Lifecycle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fake.writeFile("Pagora.ini", "[字体]\r\n");
+        onMainWindowCreated(state);
+    }
+    FakeToolkit fake;
+    ReaderState state{fake.toolkit()};
+};
+
+TEST_F(Lifecycle, TrayIconFromStartUpUntilShutDown) {
+    EXPECT_EQ(fake.window.trayTip, Text("By Kivo"));
+    bool trayGoneFirst = false, fileWrittenFirst = false;
+    fake.window.onDestroy = [&] {
+        trayGoneFirst = !fake.window.hasTrayIcon();
+        fileWrittenFirst = fake.files.exists(fake.path("Bookmark.lst"));
+    };
+    shutDown(state);
+    EXPECT_EQ(fake.window.destroyed, 1);
+    EXPECT_TRUE(trayGoneFirst) << "the tray icon goes first, the window last";
+    EXPECT_TRUE(fileWrittenFirst) << "Bookmark.lst is written before the window goes";
+    EXPECT_EQ(state.mouseHookHandle, 0);
+    EXPECT_FALSE(state.hotkeysRegistered);
+}
+
+TEST_F(Lifecycle, EveryWayOutShutsDownOnce) {
+    exitFromMenu(state);
+    shutDown(state);  // the window manager's close arriving afterwards
+    EXPECT_EQ(fake.window.destroyed, 1);
+    EXPECT_FALSE(fake.events.exitCode) << "the menu ends the program with its window";
+}
+
+TEST_F(Lifecycle, QuickMenuExitShutsDownAndEndsAtOnce) {
+    fake.dialogs.menuAnswers.push_back(4);
+    runQuickMenu(state);
+    EXPECT_EQ(fake.window.destroyed, 1);
+    EXPECT_EQ(fake.events.exitCode, 0);
+}
+
+TEST_F(Lifecycle, TrayEvents) {
+    fake.window.setVisible(false);  // hidden by the Boss key
+    onTrayEvent(state, 3);
+    EXPECT_EQ(fake.window.contextMenus, 1);
+    EXPECT_FALSE(fake.window.isVisible()) << "the menu opens while the window stays hidden";
+    onTrayEvent(state, 2);
+    EXPECT_FALSE(fake.window.isVisible());
+    onTrayEvent(state, 1);
+    EXPECT_TRUE(fake.window.isVisible());
+    EXPECT_EQ(fake.window.contextMenus, 1);
+}
+
+}  // namespace
+}  // namespace pagora
