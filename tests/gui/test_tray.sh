@@ -2,14 +2,16 @@
 # The tray icon on a real display, with trayer as the system tray: the reader
 # starts and runs without a tray and says nothing; once a tray appears the
 # icon (our own, dark with light pages) is in it; hovering shows its tip; a
-# right click opens the context menu 右键菜单; the menu's 退出软件 ends the
+# left click shows a reader hidden by the Boss key; a right click opens the
+# context menu 右键菜单; the menu's 退出软件 ends the
 # reader, taking the icon away.
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
 
 dir="$GUI_TMP/run"
 mkdir -p "$dir"
-printf '[\xd7\xd6\xcc\xe5]\r\n' >"$dir/Pagora.ini"  # no reset message
+# The reset defaults (the Boss key is the back quote), so no reset message.
+gui_reset_hotkeys | gui_write_settings "$dir/Pagora.ini"
 gui_start_reader "$dir"
 MAIN_WINDOW="$(gui_main_window)"
 sleep 1
@@ -32,6 +34,13 @@ read -r ix iy < <(gui_find_pixel "$GUI_TMP/tray.png" "$tray_area" '#303536') ||
 xdotool mousemove "$((ix + 4))" "$((iy + 4))"
 gui_check "hovering shows the tip" gui_wait_for 5 sh -c \
     "for w in \$(xdotool search --onlyvisible --class '^Pagora$'); do xprop -id \$w _NET_WM_WINDOW_TYPE | grep -q TOOLTIP && exit 0; done; exit 1"
+
+main_shown() { gui_pagora_windows | grep -qx "$MAIN_WINDOW"; }
+main_hidden() { ! main_shown; }
+xdotool key --clearmodifiers grave
+gui_check "the Boss key hides the reader" gui_wait_for 5 main_hidden
+xdotool mousemove "$((ix + 4))" "$((iy + 4))" click 1
+gui_check "a left click on the icon shows it again" gui_wait_for 5 main_shown
 
 # The menu: a window of ours besides the main window, over 150 pixels high.
 menu_open() {
