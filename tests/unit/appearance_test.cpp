@@ -5,6 +5,7 @@
 #include "appearance/transparency.h"
 #include "appearance/window_size.h"
 #include "fake/fake_toolkit.h"
+#include "fake/started_reader.h"
 #include "settings/profile.h"
 #include "settings/settings_file.h"
 #include "view/open_book.h"
@@ -23,15 +24,7 @@ class Appearance : public ::testing::Test {
         onMainWindowCreated(state);
     }
 
-    void openPages(int pages) {
-        std::string text;
-        for (int i = 1; i <= pages * state.linesPerPage; ++i)
-            text += "line " + std::to_string(i) + "\r\n";
-        fake.writeFile("book.txt", text);
-        openBook(state, fake.path("book.txt"));
-        fake.events.drain();
-        ASSERT_EQ(state.pageCount, pages);
-    }
+    void openPages(int pages) { ASSERT_EQ(fake::openBookOfPages(fake, state, pages), pages); }
 
     FakeToolkit fake;
     ReaderState state{fake.toolkit()};
