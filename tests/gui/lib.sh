@@ -9,6 +9,7 @@ GUI_PIDS=()
 
 gui_fail() {
     echo "FAIL: $*" >&2
+    [ -n "${GUI_LAST_COMPARE:-}" ] && echo "(last image comparison: $GUI_LAST_COMPARE)" >&2
     if [ -n "${READER_DIR:-}" ] && [ -f "$READER_DIR/reader.log" ]; then
         echo "--- reader output:" >&2
         tail -n 30 "$READER_DIR/reader.log" >&2
@@ -226,7 +227,12 @@ gui_settled_shot() {
     done
 }
 
-gui_same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+gui_same_image() {
+    local ae
+    ae="$(compare -metric AE "$1" "$2" null: 2>&1)" || true
+    GUI_LAST_COMPARE="$(basename "$1") vs $(basename "$2"): $ae pixels differ"
+    [ "$ae" = "0" ]
+}
 
 # gui_text_pixel WxH+X+Y: the screen position of a text pixel in that
 # rectangle of the canvas, as "x y".

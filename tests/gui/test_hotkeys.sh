@@ -58,12 +58,16 @@ xdotool key grave Caps_Lock
 gui_check "and shows it" gui_wait_for 3 mapped
 sleep 0.3
 
-# Alt+3 belongs to the other program: the reader stays as it is.
+# Alt+3 belongs to the other program: the reader stays as it is. The
+# screen is compared with itself just before, not with the first page: the
+# keyed-out page shows what lies below, and that may have changed (the
+# window manager repaints frames as the focus moves).
+gui_settled_shot "$GUI_TMP/before-alt3.png"
 xdotool key alt+3
 sleep 0.3
 gui_settled_shot "$GUI_TMP/after-alt3.png"
 gui_check "a combination held by another program is silent" \
-    gui_same_image "$GUI_TMP/page1.png" "$GUI_TMP/after-alt3.png"
+    gui_same_image "$GUI_TMP/before-alt3.png" "$GUI_TMP/after-alt3.png"
 
 # The middle button, clicked over the other program: one toggle per half second.
 xdotool mousemove 700 500 click 2
