@@ -9,8 +9,9 @@
 #     start, beside the file's size;
 #   - the memory left after the largest book is replaced by a small one,
 #     beside a fresh start that opens the small one the same way;
-#   - a click's release to the new page on screen, 20 quick clicks and 20
-#     presses held 100 ms, beside the probe's own resolution.
+#   - a click's release to the new page on screen (its status line, and the
+#     whole page once it holds still), 20 quick clicks and 20 presses held
+#     100 ms, beside the probe's own resolution.
 # Usage: e2e_bench.sh BUILD_DIR [MEGABYTES...]   (default 100; books are kept
 # in BUILD_DIR/e2e-books). $PAGORA_E2E_RUNS sets the timed runs per figure (5).
 set -euo pipefail
@@ -140,8 +141,12 @@ clicks_book="$(book clicks-2 2)"
 out="$("$probe" capture "$GUI_TMP/clicks.ref" --title clicks-2 --keep -- "$dir/pagora" "$clicks_book")"
 pid="$(echo "$out" | field pid)"
 keep "$pid"
-quick_ms=($("$probe" clicks "$pid" 20 0 | sed -n 's/click_ms=//p'))
-held_ms=($("$probe" clicks "$pid" 20 100 | sed -n 's/click_ms=//p'))
+"$probe" clicks "$pid" 20 0 >"$GUI_TMP/quick.txt"
+"$probe" clicks "$pid" 20 100 >"$GUI_TMP/held.txt"
+for series in quick held; do
+    declare -a "${series}_ms=($(sed -n 's/click_ms=\([-0-9.]*\).*/\1/p' "$GUI_TMP/$series.txt"))"
+    declare -a "${series}_whole_ms=($(sed -n 's/.*whole_ms=\([-0-9.]*\).*/\1/p' "$GUI_TMP/$series.txt"))"
+done
 kill "$pid"
 
 echo
@@ -158,13 +163,15 @@ echo "| then small-1 opened through the dialog | $((after_kb / 1024)) MB |"
 echo "| baseline: a fresh start opening small-1 the same way | $((fresh_kb / 1024)) MB |"
 echo "| difference (target ≤ 20 MB) | $(((after_kb - fresh_kb) / 1024)) MB |"
 echo
-echo "| click release to the new page on screen | median | worst | failed |"
-echo "|---|---|---|---|"
+echo "| click release to the new page on screen | status line: median | worst | whole page: median | worst | failed |"
+echo "|---|---|---|---|---|---|"
 for series in quick held; do
-    declare -n values="${series}_ms"
+    declare -n values="${series}_ms" whole="${series}_whole_ms"
     label="20 quick clicks"
     [ "$series" = held ] && label="20 presses held 100 ms"
     failed="$(printf '%s\n' "${values[@]}" | awk '$1 < 0' | wc -l)"
-    echo "| $label | $(printf '%s\n' "${values[@]}" | median) ms | $(printf '%s\n' "${values[@]}" | worst) ms | $failed |"
+    echo "| $label | $(printf '%s\n' "${values[@]}" | median) ms | $(printf '%s\n' "${values[@]}" | worst) ms" \
+        "| $(printf '%s\n' "${whole[@]}" | median) ms | $(printf '%s\n' "${whole[@]}" | worst) ms | $failed |"
 done
-echo "(targets: median ≤ 30 ms, worst ≤ 100 ms; the probe reads the screen about every 1 ms)"
+echo "(targets: median ≤ 30 ms, worst ≤ 100 ms; the probe reads the screen about every 1 ms;"
+echo " the whole page is done at the last change of any of its pixels)"

@@ -17,7 +17,9 @@
 //   screen-probe clicks PID COUNT HOLD_MS
 //       COUNT clicks on text pixels of the right half of PID's page (press,
 //       hold HOLD_MS, release), each timed from the release to the moment the
-//       status strip changes on screen. Prints one "click_ms=" line per click.
+//       status strip changes on screen, and to the last change of the whole
+//       page once it has held still for 300 ms. Prints one "click_ms=
+//       whole_ms=" line per click.
 //   screen-probe text-pixel PID       prints "X Y", the screen position of a text pixel
 //   screen-probe idle PID             waits until PID is idle; prints "hwm_kb= rss_kb="
 #include <fcntl.h>
@@ -154,6 +156,13 @@ struct Display {
                          size_t(xcb_get_image_data_length(r)));
         std::free(r);
         return data;
+    }
+
+    // The window's whole rectangle as the screen shows it.
+    std::optional<std::string> pixels(xcb_window_t w) {
+        const auto xy = origin(w);
+        if (!xy) return std::nullopt;
+        return pixels(xy->first, xy->second, 400, 500);
     }
 
     std::optional<std::string> strip(xcb_window_t w) {
@@ -363,8 +372,25 @@ int commandClicks(pid_t pid, int count, int holdMs) {
             }
             std::this_thread::sleep_for(kPoll);
         }
+        // Then the whole page: the last time any of its pixels changed,
+        // once it has held still for 300 ms.
+        double wholeMs = -1;
+        if (ms >= 0) {
+            auto last = d.pixels(w);
+            wholeMs = ms;
+            while (msSince(released) < 3000) {
+                std::this_thread::sleep_for(kPoll);
+                const auto now = d.pixels(w);
+                if (now != last) {
+                    wholeMs = msSince(released);
+                    last = now;
+                } else if (msSince(released) - wholeMs > 300) {
+                    break;
+                }
+            }
+        }
         if (ms < 0) ++failures;
-        std::printf("click_ms=%.1f\n", ms);
+        std::printf("click_ms=%.1f whole_ms=%.1f\n", ms, wholeMs);
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }

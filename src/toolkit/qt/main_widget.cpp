@@ -21,6 +21,7 @@
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/tray_icon.h"
+#include "toolkit/x11/x11_shape.h"
 #include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
@@ -189,43 +190,47 @@ void MainWidget::refreshShape() {
     refreshPending_ = false;
     if (!testAttribute(Qt::WA_WState_Created) || gone_) return;
     const auto window = uint32_t(winId());
-    QRegion shape;
-    bool cutOut = false;
+    Shape wanted{Shape::Whole, {}};
     if (!key_) {
-        cutOut = hiddenUntilLayered_;
+        if (hiddenUntilLayered_) wanted.kind = Shape::Nothing;
     } else if (alpha_ == 0) {
-        cutOut = true;
+        wanted.kind = Shape::Nothing;
     } else {
-        shape = (regionNotKeyed(canvas_.image(), *key_).translated(canvasWidget_->pos()) +
-                 visibleChildren()) &
-                rect();
-        // An empty mask would mean "no mask": the whole window.
-        cutOut = shape.isEmpty();
+        wanted.region = (regionNotKeyed(canvas_.image(), *key_).translated(canvasWidget_->pos()) +
+                         visibleChildren()) &
+                        rect();
+        wanted.kind = wanted.region.isEmpty() ? Shape::Nothing : Shape::Letters;
     }
-    if (cutOut) {
+    // A window made anew by Qt starts without a shape.
+    if (shapeWindow_ != window) shape_ = {Shape::Whole, {}};
+    shapeWindow_ = window;
+    if (wanted.kind == shape_.kind && wanted.region == shape_.region) return;
+
+    if (wanted.kind == Shape::Nothing) {
         x11::setEmptyShape(window);
-        shapeEmptied_ = true;
+        shape_ = wanted;
         return;
     }
-    if (shapeEmptied_) {
-        // Qt does not know about the empty shapes: start again from none,
-        // and paint everything (the paints meanwhile were clipped).
-        x11::resetShape(window);
-        clearMask();
-        canvasWidget_->update();
-        shapeEmptied_ = false;
+    if (shape_.kind == Shape::Nothing) {
+        // From nothing the window only grows: no repaint of what lies below.
+        x11::resetInputShape(window);
+        if (wanted.kind == Shape::Letters) {
+            x11::setBoundingShape(window, wanted.region);
+        } else {
+            x11::resetBoundingShape(window);
+        }
+    } else if (wanted.kind == Shape::Whole) {
+        x11::resetBoundingShape(window);
+    } else {
+        const x11::ShapeChange change = x11::beginShapeChange(window);
+        x11::setBoundingShape(window, wanted.region);
+        x11::endShapeChange(change);
     }
-    // Painting is clipped to the mask in force, and the server keeps nothing
-    // of a window's pixels outside its shape: whenever the shape changes the
-    // whole page is painted again under the new mask (otherwise old pixels,
-    // or the window's background, show in the shape of the new letters).
-    const bool changed = shape.isEmpty() ? !mask().isEmpty() : shape != mask();
-    if (shape.isEmpty()) {
-        clearMask();
-    } else if (changed) {
-        setMask(shape);
-    }
-    if (changed) canvasWidget_->repaint();
+    shape_ = std::move(wanted);
+    x11::flush();
+    // The server keeps nothing of a window's pixels outside its shape: the
+    // whole page is painted again under the new one.
+    canvasWidget_->repaint();
 }
 
 void MainWidget::resizeEvent(QResizeEvent* event) {

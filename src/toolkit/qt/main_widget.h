@@ -123,7 +123,14 @@ class MainWidget : public QWidget {
     std::optional<Color> key_;  // none until layering is set
     int alpha_ = 255;
     bool hiddenUntilLayered_ = false;
-    bool shapeEmptied_ = false;  // the X shapes were emptied behind Qt's back
+    // The window's shape as last set on the X server (Qt's own mask is not
+    // used: it sends its rectangles unsorted, and clips every flush to them).
+    struct Shape {
+        enum Kind { Whole, Nothing, Letters } kind;
+        QRegion region;  // Letters only
+    };
+    Shape shape_{Shape::Whole, {}};
+    uint32_t shapeWindow_ = 0;
     bool refreshPending_ = false;
     bool active_ = false;  // the last activation reported
     bool resizeReportPending_ = false;

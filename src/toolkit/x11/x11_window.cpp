@@ -1,6 +1,5 @@
 #include "toolkit/x11/x11_window.h"
 
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -52,27 +51,6 @@ class DestroyWatch : public QAbstractNativeEventFilter {
 };
 
 }  // namespace
-
-void setEmptyShape(uint32_t window) {
-    xcb_connection_t* c = connection();
-    if (!c || !window) return;
-    for (auto kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
-                             nullptr);
-    }
-    // Requests made outside Qt's own event handling would otherwise wait for
-    // the next event to be flushed.
-    xcb_flush(c);
-}
-
-void resetShape(uint32_t window) {
-    xcb_connection_t* c = connection();
-    if (!c || !window) return;
-    for (auto kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT}) {
-        xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
-    }
-    xcb_flush(c);
-}
 
 void flush() {
     if (xcb_connection_t* c = connection()) xcb_flush(c);

@@ -1,0 +1,160 @@
+#include "toolkit/x11/x11_shape.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QRegion>
+#include <cstdlib>
+#include <vector>
+
+#include "toolkit/x11/x11_connection.h"
+
+namespace pagora::x11 {
+namespace {
+
+void setEmpty(xcb_connection_t* c, xcb_window_t window, xcb_shape_kind_t kind) {
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
+                         nullptr);
+}
+
+void reset(xcb_window_t window, xcb_shape_kind_t kind) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
+}
+
+bool boundingShaped(xcb_connection_t* c, xcb_window_t window) {
+    xcb_shape_query_extents_reply_t* extents =
+        xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, window), nullptr);
+    const bool shaped = extents && extents->bounding_shaped;
+    std::free(extents);
+    return shaped;
+}
+
+// A frame may hold, below the window, plain windows of the window manager's
+// own as large as the window (backgrounds for translucent clients). The
+// server then clips with the same detailed region twice over, and its sort
+// of the two together is quadratic: a third of a second per page. Hidden
+// below the window and inside its shape, they show nothing; an empty shape
+// takes them out of the server's sums.
+void emptyCoveredSiblings(xcb_connection_t* c, xcb_window_t top, xcb_window_t window) {
+    static xcb_window_t doneFor = XCB_NONE;
+    if (doneFor == top) return;
+    doneFor = top;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+    if (!tree) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    xcb_get_geometry_reply_t* ours =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    // Children come bottom first: those before the window lie below it.
+    for (int i = 0; ours && i < count && children[i] != window; ++i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable) continue;
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+        const bool covered = g && g->x >= ours->x && g->y >= ours->y &&
+                             g->x + g->width <= ours->x + ours->width &&
+                             g->y + g->height <= ours->y + ours->height;
+        std::free(g);
+        if (covered && !boundingShaped(c, children[i])) {
+            setEmpty(c, children[i], XCB_SHAPE_SK_BOUNDING);
+        }
+    }
+    std::free(ours);
+    std::free(tree);
+}
+
+}  // namespace
+
+void setEmptyShape(uint32_t window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    setEmpty(c, window, XCB_SHAPE_SK_BOUNDING);
+    setEmpty(c, window, XCB_SHAPE_SK_INPUT);
+    // Requests made outside Qt's own event handling would otherwise wait for
+    // the next event to be flushed.
+    xcb_flush(c);
+}
+
+void setBoundingShape(uint32_t window, const QRegion& region) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(size_t(region.rectCount()));
+    for (const QRect& r : region) {
+        rects.push_back(
+            {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    }
+    // Rectangles in bands are taken as they come; unsorted ones the server
+    // sorts and merges first, which for a page of letters costs more than
+    // the rest of the change.
+    bool banded = true;
+    for (size_t i = 1; i < rects.size() && banded; ++i) {
+        const xcb_rectangle_t& a = rects[i - 1];
+        const xcb_rectangle_t& b = rects[i];
+        const bool sameBand = b.y == a.y && b.height == a.height && b.x >= a.x + a.width;
+        banded = sameBand || b.y >= a.y + a.height;
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         banded ? XCB_CLIP_ORDERING_YX_BANDED : XCB_CLIP_ORDERING_UNSORTED, window,
+                         0, 0, uint32_t(rects.size()), rects.data());
+}
+
+void resetBoundingShape(uint32_t window) {
+    reset(window, XCB_SHAPE_SK_BOUNDING);
+}
+
+void resetInputShape(uint32_t window) {
+    reset(window, XCB_SHAPE_SK_INPUT);
+}
+
+ShapeChange beginShapeChange(uint32_t window) {
+    ShapeChange change{window, XCB_NONE, 0, 0};
+    xcb_connection_t* c = connection();
+    if (!c || !window) return change;
+    // The top-level ancestor: the window itself, or the frame a window
+    // manager put it in.
+    xcb_window_t top = window;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!tree) return change;
+        const xcb_window_t parent = tree->parent;
+        const bool parentIsRoot = parent == tree->root || parent == XCB_NONE;
+        std::free(tree);
+        if (parentIsRoot) break;
+        top = parent;
+    }
+    if (top != window) {
+        // Only a frame that already follows the window's shape is touched: a
+        // window manager that keeps its frames rectangular is left alone.
+        if (!boundingShaped(c, top)) return change;
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr);
+        if (!at) return change;
+        change.xInFrame = at->dst_x;
+        change.yInFrame = at->dst_y;
+        std::free(at);
+        emptyCoveredSiblings(c, top, window);
+    }
+    change.top = top;
+    setEmpty(c, top, XCB_SHAPE_SK_BOUNDING);
+    return change;
+}
+
+void endShapeChange(const ShapeChange& change) {
+    xcb_connection_t* c = connection();
+    if (!c || change.top == XCB_NONE) return;
+    if (change.top != change.window) {
+        // The window manager's own copy of the new shape, when it comes,
+        // then changes nothing.
+        xcb_shape_combine(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING,
+                          change.top, change.xInFrame, change.yInFrame, change.window);
+    }
+    xcb_flush(c);
+}
+
+}  // namespace pagora::x11
