@@ -49,6 +49,12 @@ fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.*f", d, v }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # keep PID: ended with the display when the benchmark exits.
 keep() { GUI_PIDS+=("$1"); }
+# stop PID: ends a kept reader and waits for it to be gone, so that the next
+# start is not handed over to it.
+stop() {
+    kill "$1" 2>/dev/null || true
+    gui_wait_for 10 sh -c "! kill -0 $1" || kill -9 "$1" 2>/dev/null || true
+}
 
 # --- an empty start: the time to the title page, and its memory ---------------
 "$probe" capture "$GUI_TMP/empty.ref" -- "$dir/pagora" >/dev/null
@@ -128,13 +134,13 @@ out="$("$probe" capture "$GUI_TMP/x.ref" --keep -- "$dir/pagora")"
 pid="$(echo "$out" | field pid)"
 keep "$pid"
 fresh_kb="$(open_by_dialog "$pid" "$small" small-1 | field rss_kb)"
-kill "$pid"
+stop "$pid"
 out="$("$probe" open "$GUI_TMP/gbk-$largest.ref" --keep -- "$dir/pagora" "$books/gbk-$largest.txt")"
 pid="$(echo "$out" | field pid)"
 keep "$pid"
 loaded_kb="$(echo "$out" | field rss_kb)"
 after_kb="$(open_by_dialog "$pid" "$small" small-1 | field rss_kb)"
-kill "$pid"
+stop "$pid"
 
 # --- a click's release to the new page ------------------------------------------
 clicks_book="$(book clicks-2 2)"
@@ -147,7 +153,7 @@ for series in quick held; do
     declare -a "${series}_ms=($(sed -n 's/click_ms=\([-0-9.]*\).*/\1/p' "$GUI_TMP/$series.txt"))"
     declare -a "${series}_whole_ms=($(sed -n 's/.*whole_ms=\([-0-9.]*\).*/\1/p' "$GUI_TMP/$series.txt"))"
 done
-kill "$pid"
+stop "$pid"
 
 echo
 echo "End to end (the real program on Xvfb + openbox; medians of $runs runs, 1 GB books of fewer):"
