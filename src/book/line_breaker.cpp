@@ -50,9 +50,15 @@ inline size_t breakLength(const unsigned char* s, size_t n, size_t i) {
 }  // namespace
 
 WrapBox wrapChunk(Text text, double widthPx, const AdvanceTable& advances, LineScratch& scratch) {
+    BrokenLines broken = breakLinesInPlace(text.data(), text.size(), widthPx, advances, scratch);
+    text.resize(broken.size);
+    return WrapBox(std::move(text), std::move(broken.lineStarts));
+}
+
+BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const AdvanceTable& advances,
+                              LineScratch& scratch) {
     // One pass: r reads, w writes the cleaned text over the same bytes (w <= r).
-    auto* d = reinterpret_cast<unsigned char*>(text.data());
-    const size_t n = text.size();
+    auto* d = reinterpret_cast<unsigned char*>(data);
     // A text of n bytes has at most n + 1 lines: the scratch table is sized
     // once, and lines are written through a plain pointer (no allocation, and
     // the loop's state stays in registers).
@@ -150,8 +156,7 @@ WrapBox wrapChunk(Text text, double widthPx, const AdvanceTable& advances, LineS
         d[w++] = static_cast<unsigned char>(c);
         ++r;
     }
-    text.resize(w);
-    return WrapBox(std::move(text), std::vector<uint32_t>(firstStart, nextStart));
+    return {w, std::vector<uint32_t>(firstStart, nextStart)};
 }
 
 }  // namespace pagora

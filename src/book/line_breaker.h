@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "book/wrap_box.h"
 #include "toolkit/canvas.h"
@@ -70,5 +71,14 @@ class LineScratch {
 // line; a line break at the very end ends the last line without starting
 // another.
 WrapBox wrapChunk(Text chunk, double widthPx, const AdvanceTable& advances, LineScratch& scratch);
+
+// wrapChunk's work on `size` bytes at `data`, cleaned in place: the cleaned
+// text stays at `data`, `size` long, and its lines start at `lineStarts`.
+struct BrokenLines {
+    size_t size = 0;
+    std::vector<uint32_t> lineStarts;
+};
+BrokenLines breakLinesInPlace(char* data, size_t size, double widthPx, const AdvanceTable& advances,
+                              LineScratch& scratch);
 
 }  // namespace pagora

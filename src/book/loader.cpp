@@ -4,9 +4,11 @@
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
+#include "book/book_storage.h"
 #include "book/chunking.h"
 #include "book/decoding.h"
 #include "book/line_breaker.h"
@@ -26,9 +28,12 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 enum class Encoding : int { Undecided, Cp936, Utf8 };
 
 // One chunk of the file on its way to a wrap box. A worker owns it while a
-// job runs; the UI thread reads it after the job has reported back.
+// job runs; the UI thread reads it after the job has reported back. Its text
+// lies in the book's storage, where the file was read, and is cleaned,
+// converted and wrapped there.
 struct Chunk {
-    Text text;               // the bytes read; cleaned and converted in place
+    char* data = nullptr;    // its text: the bytes read, cleaned and converted in place
+    size_t size = 0;         // of its text
     int64_t fileBytes = 0;   // how many bytes of the file it covers
     bool forcedCut = false;  // it ends inside a line (its read held no line break)
     bool deferred = false;   // a UTF-8 character may straddle its edge: wrapped last
@@ -36,6 +41,8 @@ struct Chunk {
     size_t tallyEnd = 0;     // where the tally stopped in `text` (early when surely not UTF-8)
     int64_t untallied = 0;   // bytes after that
     bool tallied = false;
+
+    std::string_view text() const { return {data, size}; }
     Encoding wrappedAs = Encoding::Undecided;  // how `box` was made, if it was
     std::shared_ptr<const WrapBox> box;
 
@@ -56,14 +63,15 @@ size_t incompleteUtf8Tail(std::string_view text) {
     return 0;
 }
 
-// A UTF-8 text turned into code page 936 in its own buffer (the result is
-// never longer), so the box keeps the memory the chunk was read into.
-void convertUtf8InPlace(Text& text) {
+// A UTF-8 chunk turned into code page 936 where it lies (the result is never
+// longer), so the box keeps the memory the chunk was read into.
+void convertUtf8InPlace(Chunk& chunk) {
     thread_local Text converted;
     converted.clear();
-    appendUtf8AsAnsiFast(text, converted);
-    assert(converted.size() <= text.capacity());
-    text.assign(converted);
+    appendUtf8AsAnsiFast(std::string_view(chunk.data, chunk.size), converted);
+    assert(converted.size() <= chunk.size);
+    chunk.size = std::min(converted.size(), chunk.size);
+    std::memcpy(chunk.data, converted.data(), chunk.size);
 }
 
 class Loader {
@@ -108,9 +116,12 @@ class Loader {
     AdvanceTable advances_;
     const int64_t fileSize_;
 
+    // The file's bytes, each at its file offset; the chunks' texts lie there.
+    std::shared_ptr<BookStorage> storage_;
+
     // UI thread only.
     std::deque<Chunk> chunks_;  // element addresses stay valid as it grows
-    Text carry_;                // the start of the next chunk, already read
+    int64_t nextChunk_ = 0;     // file offset where the next chunk starts
     int64_t position_ = 0;      // file offset of the next byte to read
     Encoding encoding_ = Encoding::Undecided;
     Utf8Tally tally_;        // of the chunks tallied so far
@@ -137,6 +148,13 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
         failure = LoadFailure::ReadError;
         return std::nullopt;
     }
+    if (fileSize_ > 0) {
+        storage_ = uint64_t(fileSize_) <= SIZE_MAX ? BookStorage::make(size_t(fileSize_)) : nullptr;
+        if (!storage_) {  // no memory for it
+            failure = LoadFailure::ReadError;
+            return std::nullopt;
+        }
+    }
     for (bool atEnd = fileSize_ == 0; !atEnd;) {
         if (!readNextChunk(atEnd)) {
             fail();
@@ -158,43 +176,43 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
     return assemble(failure);
 }
 
+// Reads on from where the last read ended, into the storage at the file's
+// offsets: the part of the last read after its chunk's cut is already in
+// place before it, so a chunk is never copied.
 bool Loader::readNextChunk(bool& atEnd) {
-    const int64_t start = position_ - int64_t(carry_.size());
+    const int64_t start = nextChunk_;
     const int64_t window = std::min<int64_t>(kChunkBytes, fileSize_ - start);
-    const int64_t want = window - int64_t(carry_.size());
-    Text bytes;
-    bytes.reserve(size_t(window));
-    bytes = carry_;
-    bytes.resize(size_t(window));
-    const int64_t got = want > 0 ? file_.readAt(position_, bytes.data() + carry_.size(), want) : 0;
-    if (got < 0) return false;
-    bytes.resize(carry_.size() + size_t(got));
+    const int64_t want = window - (position_ - start);
+    char* const first = storage_->data() + start;
+    const int64_t got = want > 0 ? file_.readAt(position_, storage_->data() + position_, want) : 0;
+    if (got < 0 || got > want) return false;
     position_ += got;
     // The last read, or one cut short by a file that shrank.
     atEnd = start + window >= fileSize_ || got < want;
-    carry_.clear();
+    std::string_view bytes(first, size_t(position_ - start));
     int64_t covered = int64_t(bytes.size());
     bool forced = false;
     if (!atEnd) {
         ChunkCut cut = cutChunk(bytes);
         if (cut.forced && encoding_ == Encoding::Utf8) {
-            cut.end -= incompleteUtf8Tail(std::string_view(bytes).substr(0, cut.end));
+            cut.end -= incompleteUtf8Tail(bytes.substr(0, cut.end));
             if (cut.end == 0) cut.end = bytes.size();
             cut.next = cut.end;
         }
-        carry_.assign(bytes, cut.next);
-        bytes.resize(cut.end);
+        bytes = bytes.substr(0, cut.end);
         covered = int64_t(cut.next);
         forced = cut.forced;
     }
+    nextChunk_ = start + covered;
     if (covered == 0) return true;
 
     if (chunks_.empty() && startsWithUtf8Mark(bytes)) {
-        bytes.erase(0, 3);  // an encoding mark, not text
+        bytes.remove_prefix(3);  // an encoding mark, not text
         decide(Encoding::Utf8);
     }
     Chunk& chunk = chunks_.emplace_back();
-    chunk.text = std::move(bytes);
+    chunk.data = const_cast<char*>(bytes.data());
+    chunk.size = bytes.size();
     chunk.fileBytes = covered;
     chunk.forcedCut = forced;
     // A cut made on a code page 936 boundary before the encoding is known may
@@ -226,7 +244,7 @@ void Loader::runJob(const Job& job) {
                     chunk.tally = Utf8Tally();
                     tallyUtf8From(chunk.box->text(), 0, chunk.tally, false);
                 } else {
-                    tallyUtf8From(chunk.text, chunk.tallyEnd, chunk.tally, false);
+                    tallyUtf8From(chunk.text(), chunk.tallyEnd, chunk.tally, false);
                 }
                 chunk.untallied = 0;
                 break;
@@ -234,7 +252,7 @@ void Loader::runJob(const Job& job) {
                 wrap(chunk, job.as);
                 break;
             case Step::Rewrap:  // a chunk wrapped as code page 936 in a UTF-8 book
-                chunk.text = chunk.box->text();
+                chunk.size = chunk.box->text().size();  // its cleaned text, where it lies
                 chunk.box.reset();
                 wrap(chunk, job.as);
                 break;
@@ -254,11 +272,11 @@ void Loader::runJob(const Job& job) {
 // wrapped as code page 936 at once, in the hope that the book is; otherwise it
 // waits for the judgement.
 void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
-    chunk.text.resize(dropNulAndSubInPlace(chunk.text.data(), chunk.text.size()));
+    chunk.size = dropNulAndSubInPlace(chunk.data, chunk.size);
     Encoding as = shared_.load();
     if (as == Encoding::Undecided) {
-        chunk.tallyEnd = tallyUtf8From(chunk.text, 0, chunk.tally, true);
-        chunk.untallied = int64_t(chunk.text.size() - chunk.tallyEnd);
+        chunk.tallyEnd = tallyUtf8From(chunk.text(), 0, chunk.tally, true);
+        chunk.untallied = int64_t(chunk.size - chunk.tallyEnd);
         chunk.tallied = true;
         if (chunk.tally.highBytes == 0 || !tallyLooksLikeUtf8(chunk.tally)) as = Encoding::Cp936;
     }
@@ -266,11 +284,13 @@ void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
 }
 
 void Loader::wrap(Chunk& chunk, Encoding as) {
-    if (as == Encoding::Utf8) convertUtf8InPlace(chunk.text);
+    if (as == Encoding::Utf8) convertUtf8InPlace(chunk);
     thread_local LineScratch scratch;
-    chunk.box = std::make_shared<const WrapBox>(
-        wrapChunk(std::move(chunk.text), settings_.wrapWidthPx, advances_, scratch));
-    chunk.text = Text();
+    BrokenLines broken =
+        breakLinesInPlace(chunk.data, chunk.size, settings_.wrapWidthPx, advances_, scratch);
+    chunk.size = broken.size;
+    chunk.box =
+        std::make_shared<const WrapBox>(storage_, chunk.text(), std::move(broken.lineStarts));
     chunk.wrappedAs = as;
 }
 
@@ -356,9 +376,14 @@ void Loader::finishEncoding() {
     for (size_t i = 0; i + 1 < chunks_.size(); ++i) {
         Chunk& chunk = chunks_[i];
         if (!chunk.forcedCut || !chunk.deferred || encoding_ != Encoding::Utf8) continue;
-        const size_t tail = incompleteUtf8Tail(chunk.text);
-        chunks_[i + 1].text.insert(0, chunk.text, chunk.text.size() - tail, tail);
-        chunk.text.resize(chunk.text.size() - tail);
+        // The tail moves to just before the next chunk's text: cleaning may
+        // have shortened this one, so it may not be there yet.
+        const size_t tail = incompleteUtf8Tail(chunk.text());
+        Chunk& next = chunks_[i + 1];
+        next.data -= tail;
+        next.size += tail;
+        chunk.size -= tail;
+        std::memmove(next.data, chunk.data + chunk.size, tail);
     }
     for (Chunk& chunk : chunks_) chunk.deferred = false;
     decide(encoding_);

@@ -9,7 +9,15 @@ namespace pagora {
 WrapBox::WrapBox() : lineStarts_{0} {}
 
 WrapBox::WrapBox(Text text, std::vector<uint32_t> lineStarts)
-    : text_(std::move(text)), lineStarts_(std::move(lineStarts)) {
+    : WrapBox(nullptr, {}, std::move(lineStarts)) {
+    auto owned = std::make_shared<const Text>(std::move(text));
+    text_ = *owned;
+    owner_ = std::move(owned);
+}
+
+WrapBox::WrapBox(std::shared_ptr<const void> owner, std::string_view text,
+                 std::vector<uint32_t> lineStarts)
+    : owner_(std::move(owner)), text_(text), lineStarts_(std::move(lineStarts)) {
     if (lineStarts_.empty()) lineStarts_.push_back(0);
     assert(lineStarts_.front() == 0);
     assert(std::is_sorted(lineStarts_.begin(), lineStarts_.end()));
@@ -26,7 +34,7 @@ std::string_view WrapBox::line(int32_t k) const {
         if (end > begin && text_[end - 1] == '\r') --end;
     }
     end = std::min(end, begin + size_t(kMaxLineBytes));
-    return std::string_view(text_).substr(begin, end - begin);
+    return text_.substr(begin, end - begin);
 }
 
 int32_t WrapBox::lineOfPosition(int64_t position) const {
@@ -40,7 +48,7 @@ int32_t WrapBox::lineOfPosition(int64_t position) const {
 
 int64_t WrapBox::find(std::string_view needle) const {
     if (needle.empty()) return -1;
-    const std::string_view hay(text_);
+    const std::string_view hay = text_;
     // Search bytes at memmem speed, then keep the first hit that starts on a
     // character boundary: the run of bytes >= 0x80 just before it has even
     // length (a byte below 0x80 always ends a character).
@@ -54,7 +62,7 @@ int64_t WrapBox::find(std::string_view needle) const {
 }
 
 size_t WrapBox::memoryBytes() const {
-    return sizeof(*this) + text_.capacity() + lineStarts_.capacity() * sizeof(uint32_t);
+    return sizeof(*this) + text_.size() + lineStarts_.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace pagora

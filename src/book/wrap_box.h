@@ -2,8 +2,10 @@
 // A wrap box: one chunk of a book (code page 936 bytes, its line breaks kept)
 // and the byte offsets where its display lines start. Made once by the line
 // breaker on a worker thread, then only read (any thread), so it is shared as
-// std::shared_ptr<const WrapBox>.
+// std::shared_ptr<const WrapBox>. Its text either is its own or lies in a
+// block of memory shared with the book's other boxes, which it keeps alive.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,9 @@ class WrapBox {
     // the single 0 of an empty text); a line runs to the next start, without
     // the line break (LF or CR LF) that may end it.
     WrapBox(Text text, std::vector<uint32_t> lineStarts);
+    // The same over `text`, which lies in memory that `owner` keeps alive.
+    WrapBox(std::shared_ptr<const void> owner, std::string_view text,
+            std::vector<uint32_t> lineStarts);
 
     int32_t lineCount() const { return int32_t(lineStarts_.size()); }
     // Display line k (0-based), at most kMaxLineBytes bytes, without its line
@@ -35,12 +40,13 @@ class WrapBox {
     // box's text, stepping over two-byte characters; -1 when absent or empty.
     int64_t find(std::string_view needle) const;
 
-    const Text& text() const { return text_; }
+    std::string_view text() const { return text_; }
     // Bytes of memory the box holds (text and line table).
     size_t memoryBytes() const;
 
   private:
-    Text text_;
+    std::shared_ptr<const void> owner_;  // holds the memory of text_
+    std::string_view text_;
     std::vector<uint32_t> lineStarts_;
 };
 

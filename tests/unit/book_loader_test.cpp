@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -234,6 +235,17 @@ TEST_F(LoaderTest, LinesLongerThanAChunkKeepTheirCharacters) {
     EXPECT_TRUE(state.book.isUtf8());
     EXPECT_EQ(allText(), utf8ToAnsi(utf8));
     EXPECT_EQ(allText().find('?'), std::string::npos);
+
+    // NUL bytes, dropped before the judgement, leave each chunk shorter than
+    // the part of the file it was read from when a character cut in two
+    // between chunks is joined again.
+    for (const char* withNul : {"\xE4\0\xB8\xAD", "\xE4\xB8\0\xAD"}) {
+        std::string book;
+        for (int i = 0; i < (3 << 20) / 4; ++i) book.append(withNul, 4);
+        ASSERT_TRUE(load("utf8-nuls.txt", book));
+        EXPECT_TRUE(allText() == utf8ToAnsi(utf8.substr(0, 3 * ((3 << 20) / 4))))
+            << "a NUL after byte " << (std::strchr(withNul, '\0') - withNul);
+    }
 }
 
 TEST_F(LoaderTest, FailedLoadsLeaveNoBookAndKeepThePage) {
@@ -309,7 +321,7 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
     EXPECT_TRUE(readBook(state));
     expectConsistentModel();
     EXPECT_TRUE(shrunk);
-    const std::string& first = state.book.box(0).text();
+    const std::string_view first = state.book.box(0).text();
     EXPECT_EQ(book.compare(0, first.size(), first), 0) << "what was read is the file's start";
 }
 
