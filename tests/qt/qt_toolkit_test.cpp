@@ -31,6 +31,7 @@
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/qt_text_measurer.h"
 #include "toolkit/x11/virtual_keys.h"
 
 namespace pagora::qt {
@@ -48,6 +49,27 @@ TEST(QtFonts, ChineseFacesResolveToSimplifiedChineseFonts) {
         EXPECT_TRUE(QFontMetrics(toQFont(spec)).inFontUcs4(U'中')) << face;
     }
     EXPECT_FALSE(toQFont({cp936("宋体"), 10, false}).styleStrategy() & QFont::PreferAntialias);
+}
+
+TEST(QtTextMeasurerTest, ACharacterMeasuresAsItIsLaidOut) {
+    // The line breaker's advances must be the widths the canvas draws: every
+    // code page 936 character (a sample of the two-byte ones) in the faces a
+    // book is read in, beside the same character laid out as a string.
+    const QtTextMeasurer measurer;
+    for (const FontSpec& font :
+         {FontSpec{cp936("宋体"), 9, false}, FontSpec{cp936("黑体"), 14, true},
+          FontSpec{"Courier", 11, false}}) {
+        const QFontMetricsF metrics(toQFont(font));
+        int differ = 0;
+        for (unsigned code = 0x20; code < 0x10000; code += code < 0x80 ? 1 : 7) {
+            if (code >= 0x80 && code < 0x8140) code = 0x8140;
+            const char bytes[2] = {char(code >> 8), char(code & 0xFF)};
+            const std::string_view ch = code < 0x80 ? std::string_view(bytes + 1, 1) : bytes;
+            const QString laidOut = QString::fromStdU16String(cp936ToUtf16(ch));
+            if (measurer.advance(font, ch) != metrics.horizontalAdvance(laidOut)) ++differ;
+        }
+        EXPECT_EQ(differ, 0) << font.face << " " << font.sizePt;
+    }
 }
 
 TEST(QtCanvasTest, TextIsCrispOverTheKeyColour) {

@@ -25,7 +25,14 @@ const QFontMetricsF& metricsFor(const FontSpec& font) {
 double QtTextMeasurer::advance(const FontSpec& font, std::string_view ch) const {
     if (ch.empty()) return 0;
     const std::u16string utf16 = cp936ToUtf16(ch);
-    return metricsFor(font).horizontalAdvance(QString::fromStdU16String(utf16));
+    const QFontMetricsF& metrics = metricsFor(font);
+    // One character of the basic plane straight from the font engine: the
+    // same advance as the character laid out as a string, at a fraction of the
+    // cost (a large book measures thousands). A combining mark alone counts
+    // as nothing there, so it is laid out.
+    if (utf16.size() == 1 && QChar::category(char32_t(utf16[0])) != QChar::Mark_NonSpacing)
+        return metrics.horizontalAdvance(QChar(utf16[0]));
+    return metrics.horizontalAdvance(QString::fromStdU16String(utf16));
 }
 
 }  // namespace pagora::qt
