@@ -5,6 +5,7 @@
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#include <unistd.h>
 #define PAGORA_HAVE_MMAP 1
 #endif
 
@@ -21,23 +22,28 @@ constexpr size_t kHugeFrom = 2 * kHugePage;
 std::shared_ptr<BookStorage> BookStorage::make(size_t bytes) {
     if (bytes == 0) bytes = 1;
 #if PAGORA_HAVE_MMAP
-    const bool huge = bytes >= kHugeFrom;
-    // Huge pages need their 2 MiB alignment: map one page more and use the
-    // aligned part of it.
-    const size_t rounded = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
-    if (rounded < bytes) return nullptr;  // no such size
-    const size_t mappingBytes = huge ? rounded + kHugePage : rounded;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t length = (bytes + page - 1) / page * page;
+    if (length < bytes) return nullptr;  // no such size
+    const bool huge = length >= kHugeFrom;
+    // Huge pages need their 2 MiB alignment: one more is mapped, and what lies
+    // outside the aligned block is given back at once. The block's last part,
+    // shorter than a huge page, takes small pages.
+    const size_t mapped = huge ? length + kHugePage : length;
+    if (mapped < length) return nullptr;
     void* mapping =
-        mmap(nullptr, mappingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) return nullptr;
     char* data = static_cast<char*>(mapping);
     if (huge) {
-        const auto address = reinterpret_cast<uintptr_t>(data);
-        data += (kHugePage - address % kHugePage) % kHugePage;
+        const size_t head = (kHugePage - reinterpret_cast<uintptr_t>(data) % kHugePage) % kHugePage;
+        if (head > 0) munmap(data, head);
+        data += head;
+        if (mapped - head > length) munmap(data + length, mapped - head - length);
         // Only a hint: without huge pages the block works the same, slower.
-        madvise(data, rounded, MADV_HUGEPAGE);
+        madvise(data, length, MADV_HUGEPAGE);
     }
-    return std::shared_ptr<BookStorage>(new BookStorage(data, bytes, mapping, mappingBytes));
+    return std::shared_ptr<BookStorage>(new BookStorage(data, bytes, data, length));
 #else
     char* data = new (std::nothrow) char[bytes];
     if (!data) return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace pagora {
@@ -18,6 +19,17 @@ AdvanceTable::AdvanceTable(const TextMeasurer& measurer, FontSpec font)
 }
 
 uint32_t AdvanceTable::measure(uint32_t code) const {
+    // The first thread to ask measures; the others wait for its answer (a
+    // measurement is tens of microseconds, and each measured character costs
+    // the measurer memory).
+    uint32_t entry = kUnknown;
+    if (!table_[code].compare_exchange_strong(entry, kMeasuring, std::memory_order_acq_rel)) {
+        while (!known(entry)) {
+            std::this_thread::yield();
+            entry = table_[code].load(std::memory_order_acquire);
+        }
+        return entry;
+    }
     uint32_t units;
     if (code < 0x20) {
         // Control bytes (CR, the odd escape) take no room; a tab four blanks.
@@ -32,9 +44,7 @@ uint32_t AdvanceTable::measure(uint32_t code) const {
         // NaN, negative or absurd answers of a broken measurer count as 0.
         units = px > 0 && px < 1e6 ? uint32_t(std::ceil(px * kUnitsPerPixel)) : 0;
     }
-    // Several threads may measure the same character at once; they store the
-    // same value.
-    table_[code].store(units, std::memory_order_relaxed);
+    table_[code].store(units, std::memory_order_release);
     return units;
 }
 
@@ -74,8 +84,8 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
     // through a local copy of its address.
     const std::atomic<uint32_t>* const table = advances.entries();
     const auto unitsOf = [&](uint32_t code) {
-        const uint32_t known = table[code].load(std::memory_order_relaxed);
-        return known != AdvanceTable::kUnknown ? known : advances.measure(code);
+        const uint32_t entry = table[code].load(std::memory_order_acquire);
+        return AdvanceTable::known(entry) ? entry : advances.measure(code);
     };
 
     size_t r = 0, w = 0;

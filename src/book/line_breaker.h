@@ -20,21 +20,25 @@ namespace pagora {
 // Advances indexed by the code page 936 code: an ASCII byte b at b, a
 // two-byte character at (lead << 8) | trail. Kept in fixed point, 1/64 pixel
 // (rounded up, so a line that fits in units fits in pixels), because integer
-// sums are what keeps the line breaker fast. Filled lazily from the measurer;
-// any number of threads may use one table at once.
+// sums are what keeps the line breaker fast. Filled lazily from the measurer,
+// each character measured once: any number of threads may use one table at
+// once, and one that needs a character another is measuring waits for it.
 class AdvanceTable {
   public:
     static constexpr uint32_t kUnitsPerPixel = 64;
 
     AdvanceTable(const TextMeasurer& measurer, FontSpec font);
     static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+    static constexpr uint32_t kMeasuring = 0xFFFFFFFE;
+    // Whether an entry holds a width (not kUnknown or kMeasuring).
+    static bool known(uint32_t entry) { return entry < kMeasuring; }
 
     uint32_t units(uint32_t code) const {
-        const uint32_t known = table_[code].load(std::memory_order_relaxed);
-        return known != kUnknown ? known : measure(code);
+        const uint32_t entry = table_[code].load(std::memory_order_acquire);
+        return known(entry) ? entry : measure(code);
     }
     // The entries themselves (kUnknown until measured), for a loop that keeps
-    // the table's address in a register; `measure` fills an unknown one.
+    // the table's address in a register; `measure` answers for one not known.
     const std::atomic<uint32_t>* entries() const { return table_.get(); }
     uint32_t measure(uint32_t code) const;
     const FontSpec& font() const { return font_; }

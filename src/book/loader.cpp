@@ -22,6 +22,15 @@ using SteadyClock = std::chrono::steady_clock;
 // Pending events run at least this often while the UI thread reads or waits.
 constexpr auto kEventPeriod = std::chrono::milliseconds(15);
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
+// A measurer may keep memory per thread: Qt keeps a font engine per thread,
+// which maps the font file and holds every page of it that a measured
+// character touched (some 15 MB of a CJK face after a few thousand
+// characters, for each worker). Once the first megabytes of a large book are
+// wrapped, its common characters are measured: the workers are renewed then,
+// and the fresh ones measure only the rare characters, so the book's text does
+// not grow beside what the first ones held.
+constexpr int64_t kRenewFrom = int64_t(32) << 20;  // books of this size and more
+constexpr int64_t kRenewAfter = int64_t(8) << 20;  // file bytes wrapped
 
 // What a book's bytes are taken as; Undecided until the whole-book judgement
 // (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
@@ -130,6 +139,7 @@ class Loader {
     bool deferNext_ = false;
     size_t outstanding_ = 0;
     int64_t lines_ = 0;
+    int64_t wrappedFileBytes_ = 0;  // of the chunks wrapped so far
     bool tooLarge_ = false;
     SteadyClock::time_point lastPump_ = SteadyClock::now();
 
@@ -311,6 +321,12 @@ void Loader::onJobDone(size_t index) {
     --outstanding_;
     if (cancelled_) return;
     if (chunk.box) {
+        if (chunk.lines == 0) {
+            wrappedFileBytes_ += chunk.fileBytes;
+            if (fileSize_ >= kRenewFrom && wrappedFileBytes_ >= kRenewAfter &&
+                wrappedFileBytes_ - chunk.fileBytes < kRenewAfter)
+                pool_.renew();
+        }
         lines_ += chunk.box->lineCount() - chunk.lines;
         chunk.lines = chunk.box->lineCount();
         if (lines_ > settings_.maxTotalLines) tooLarge_ = true;

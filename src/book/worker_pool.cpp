@@ -6,8 +6,9 @@ namespace pagora {
 
 WorkerPool::WorkerPool(unsigned threads) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    size_ = threads;
     threads_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(0); });
 }
 
 WorkerPool::~WorkerPool() {
@@ -27,13 +28,25 @@ void WorkerPool::submit(std::function<void()> task) {
     ready_.notify_one();
 }
 
-void WorkerPool::work() {
+void WorkerPool::renew() {
+    {
+        std::lock_guard lock(mutex_);
+        ++generation_;
+        for (unsigned i = 0; i < size_; ++i)
+            threads_.emplace_back([this, generation = generation_] { work(generation); });
+    }
+    ready_.notify_all();
+}
+
+void WorkerPool::work(unsigned generation) {
     for (;;) {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;  // stopping, nothing left
+            ready_.wait(lock,
+                        [&] { return stopping_ || !tasks_.empty() || generation != generation_; });
+            if (generation != generation_) return;  // renewed
+            if (tasks_.empty()) return;             // stopping, nothing left
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }

@@ -21,16 +21,22 @@ class WorkerPool {
 
     // Any thread may submit; the task runs on a worker.
     void submit(std::function<void()> task);
-    unsigned size() const { return unsigned(threads_.size()); }
+    // Replaces every worker by a fresh thread: each ends once the task at hand
+    // is done, and what it kept per thread goes with it; the tasks queued run
+    // on the new ones. Any thread.
+    void renew();
+    unsigned size() const { return size_; }
 
   private:
-    void work();
+    void work(unsigned generation);
 
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    unsigned generation_ = 0;           // the workers of older ones end
+    unsigned size_ = 0;                 // workers of the current generation
+    std::vector<std::thread> threads_;  // every generation's, joined at the end
 };
 
 }  // namespace pagora
