@@ -31,6 +31,8 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 // not grow beside what the first ones held.
 constexpr int64_t kRenewFrom = int64_t(32) << 20;  // books of this size and more
 constexpr int64_t kRenewAfter = int64_t(8) << 20;  // file bytes wrapped
+// How far the reading runs ahead of the cleaning, in file bytes.
+constexpr int64_t kReadAhead = int64_t(8) << 20;
 
 // What a book's bytes are taken as; Undecided until the whole-book judgement
 // (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
@@ -43,6 +45,7 @@ enum class Encoding : int { Undecided, Cp936, Utf8 };
 struct Chunk {
     char* data = nullptr;    // its text: the bytes read, cleaned and converted in place
     size_t size = 0;         // of its text
+    size_t readBytes = 0;    // of the file, at data, when it was read
     int64_t fileBytes = 0;   // how many bytes of the file it covers
     bool forcedCut = false;  // it ends inside a line (its read held no line break)
     bool deferred = false;   // a UTF-8 character may straddle its edge: wrapped last
@@ -140,7 +143,9 @@ class Loader {
     size_t outstanding_ = 0;
     int64_t lines_ = 0;
     int64_t wrappedFileBytes_ = 0;  // of the chunks wrapped so far
+    int64_t cleanedFileBytes_ = 0;  // of the chunks cleaned so far
     bool tooLarge_ = false;
+    bool rereadFailed_ = false;
     SteadyClock::time_point lastPump_ = SteadyClock::now();
 
     // Shared with the workers.
@@ -172,12 +177,20 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
             return std::nullopt;
         }
         collect(false);
+        // Reading further ahead of the workers gains nothing, and the text
+        // read would stand beside the first workers' font memory.
+        while (position_ - cleanedFileBytes_ > kReadAhead && outstanding_ > 0) collect(true);
     }
     if (settings_.onRead) settings_.onRead();
     pumpEvents(true);
     waitUntilIdle();
     if (!tooLarge_) finishEncoding();
     waitUntilIdle();
+    if (rereadFailed_) {
+        fail();
+        failure = LoadFailure::ReadError;
+        return std::nullopt;
+    }
     if (tooLarge_) {
         fail();
         failure = LoadFailure::TooLarge;
@@ -223,6 +236,7 @@ bool Loader::readNextChunk(bool& atEnd) {
     Chunk& chunk = chunks_.emplace_back();
     chunk.data = const_cast<char*>(bytes.data());
     chunk.size = bytes.size();
+    chunk.readBytes = bytes.size();
     chunk.fileBytes = covered;
     chunk.forcedCut = forced;
     // A cut made on a code page 936 boundary before the encoding is known may
@@ -277,10 +291,11 @@ void Loader::runJob(const Job& job) {
 
 // Drops 0x00 and 0x1A and, while the book's encoding is open, tallies the
 // chunk (line breaks count for nothing in a tally, so the blank lines can wait
-// for the line breaker, which drops them). A chunk that cannot be UTF-8 on its
-// own, or holds no byte of 0x80 or more (it reads the same either way), is
-// wrapped as code page 936 at once, in the hope that the book is; otherwise it
-// waits for the judgement.
+// for the line breaker, which drops them). Then it is wrapped at once, in the
+// hope that the book is what the chunk looks like on its own: code page 936
+// when it cannot be UTF-8 or holds no byte of 0x80 or more (it reads the same
+// either way), UTF-8 otherwise. A hope the judgement disappoints costs a
+// rewrap (or, for a chunk converted from UTF-8, a read and a wrap).
 void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
     chunk.size = dropNulAndSubInPlace(chunk.data, chunk.size);
     Encoding as = shared_.load();
@@ -288,7 +303,8 @@ void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
         chunk.tallyEnd = tallyUtf8From(chunk.text(), 0, chunk.tally, true);
         chunk.untallied = int64_t(chunk.size - chunk.tallyEnd);
         chunk.tallied = true;
-        if (chunk.tally.highBytes == 0 || !tallyLooksLikeUtf8(chunk.tally)) as = Encoding::Cp936;
+        const bool utf8 = chunk.tally.highBytes > 0 && tallyLooksLikeUtf8(chunk.tally);
+        as = utf8 ? Encoding::Utf8 : Encoding::Cp936;
     }
     if (!deferred && as != Encoding::Undecided) wrap(chunk, as);
 }
@@ -333,6 +349,7 @@ void Loader::onJobDone(size_t index) {
     }
     if (chunk.cleaned) return;  // a later step: nothing more to learn
     chunk.cleaned = true;
+    cleanedFileBytes_ += chunk.fileBytes;
     if (encoding_ != Encoding::Undecided) {
         handOut(index);  // the chunk may still need its wrap or a rewrap
         return;
@@ -367,12 +384,22 @@ void Loader::decide(Encoding encoding) {
 
 // With the encoding known: the wrap a chunk still needs, if any.
 void Loader::handOut(size_t index) {
-    const Chunk& chunk = chunks_[index];
+    Chunk& chunk = chunks_[index];
     if (!chunk.cleaned || chunk.busy || chunk.deferred) return;
     if (!chunk.box) {
         submit(index, Step::Wrap, encoding_);
     } else if (chunk.wrappedAs != encoding_ && chunk.tally.highBytes > 0) {
-        submit(index, Step::Rewrap, encoding_);
+        if (chunk.wrappedAs == Encoding::Utf8) {
+            // Converted in hope: its own bytes are gone, so they are read
+            // again and go through cleaning and wrapping anew.
+            const int64_t got =
+                file_.readAt(chunk.data - storage_->data(), chunk.data, int64_t(chunk.readBytes));
+            if (got < 0 || got > int64_t(chunk.readBytes)) rereadFailed_ = true;
+            chunk.size = got > 0 ? size_t(got) : 0;
+            submit(index, Step::Clean);
+        } else {
+            submit(index, Step::Rewrap, encoding_);
+        }
     }
 }
 

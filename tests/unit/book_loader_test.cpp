@@ -212,6 +212,15 @@ TEST_F(LoaderTest, TheJudgementIsTheWholeBooks) {
             // Every chunk was converted, the ones wrapped in hope included.
             for (const auto& box : state.book.boxes())
                 EXPECT_FALSE(looksLikeUtf8(box->text())) << c.label;
+        } else {
+            // The UTF-8 parts read as they are, also where they were
+            // converted in hope before the judgement.
+            const std::string text = allText();
+            for (size_t at : {size_t(0), utf8.size() / 2, utf8.size() - 1000}) {
+                const std::string part = utf8.substr(at, 600);
+                const std::string line = part.substr(part.find('\n') + 1, 200);
+                EXPECT_NE(text.find(line), std::string::npos) << c.label << " at " << at;
+            }
         }
     }
 }
@@ -323,6 +332,21 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
     EXPECT_TRUE(shrunk);
     const std::string_view first = state.book.box(0).text();
     EXPECT_EQ(book.compare(0, first.size(), first), 0) << "what was read is the file's start";
+
+    // Emptied once read whole: UTF-8 chunks converted in hope before a code
+    // page 936 end judged the book are read again, and find nothing.
+    const std::string gbk = tools::generateBook({1 << 20, false, false, 5});
+    const std::string utf8 = cp936ToUtf8(gbk);
+    fake.writeFile("emptied.txt", utf8 + utf8 + gbk);
+    state.loadPath = fake.path("emptied.txt");
+    fake.events.onProcess = [&] {  // the first events once the whole file is read
+        const auto& draws = fake.canvas.draws();
+        if (!draws.empty() && draws.back().text == "小说加载30%...")
+            std::filesystem::resize_file(fake.root / "emptied.txt", 0);
+    };
+    EXPECT_TRUE(readBook(state));
+    expectConsistentModel();
+    EXPECT_FALSE(state.book.isUtf8());
 }
 
 // A file whose reads fail or end early.
