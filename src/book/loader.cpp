@@ -53,8 +53,6 @@ struct Chunk {
     size_t tallyEnd = 0;     // where the tally stopped in `text` (early when surely not UTF-8)
     int64_t untallied = 0;   // bytes after that
     bool tallied = false;
-
-    std::string_view text() const { return {data, size}; }
     Encoding wrappedAs = Encoding::Undecided;  // how `box` was made, if it was
     std::shared_ptr<const WrapBox> box;
 
@@ -62,6 +60,8 @@ struct Chunk {
     bool cleaned = false;
     bool busy = false;  // a job for it is out
     int64_t lines = 0;  // lines of `box` counted into the total
+
+    std::string_view text() const { return {data, size}; }
 };
 
 // Trailing bytes of `text` that start a UTF-8 character without finishing it.
