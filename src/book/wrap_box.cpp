@@ -6,7 +6,48 @@
 
 namespace pagora {
 
-WrapBox::WrapBox() : lineStarts_{0} {}
+WrapBox::LineStarts::LineStarts(const std::vector<uint32_t>& starts) : size_(starts.size()) {
+    groups_.reserve((size_ + kGroup - 1) / kGroup);
+    near_.reserve(size_);
+    for (size_t k = 0; k < size_; ++k) {
+        if (k % kGroup == 0) groups_.push_back(starts[k]);
+        const uint32_t distance = starts[k] - groups_.back();
+        if (distance > UINT16_MAX) {  // lines too long to pack
+            groups_ = {};
+            near_ = {};
+            full_ = starts;
+            return;
+        }
+        near_.push_back(uint16_t(distance));
+    }
+}
+
+size_t WrapBox::LineStarts::firstAfter(uint64_t offset) const {
+    if (!full_.empty()) {
+        return size_t(
+            std::upper_bound(full_.begin(), full_.end(), offset,
+                             [](uint64_t value, uint32_t start) { return value < start; }) -
+            full_.begin());
+    }
+    // The first group that starts after the offset; the answer is in the one
+    // before it, or is that group's first line.
+    const size_t group =
+        size_t(std::upper_bound(groups_.begin(), groups_.end(), offset,
+                                [](uint64_t value, uint32_t start) { return value < start; }) -
+               groups_.begin());
+    if (group == 0) return 0;
+    size_t k = (group - 1) * kGroup;
+    const size_t end = std::min(size_, group * kGroup);
+    while (k < end && (*this)[k] <= offset) ++k;
+    return k;
+}
+
+size_t WrapBox::LineStarts::memoryBytes() const {
+    return groups_.capacity() * sizeof(uint32_t) + near_.capacity() * sizeof(uint16_t) +
+           full_.capacity() * sizeof(uint32_t);
+}
+
+WrapBox::WrapBox() : lineStarts_({0}) {}
 
 WrapBox::WrapBox(Text text, std::vector<uint32_t> lineStarts)
     : WrapBox(nullptr, {}, std::move(lineStarts)) {
@@ -17,10 +58,11 @@ WrapBox::WrapBox(Text text, std::vector<uint32_t> lineStarts)
 
 WrapBox::WrapBox(std::shared_ptr<const void> owner, std::string_view text,
                  std::vector<uint32_t> lineStarts)
-    : owner_(std::move(owner)), text_(text), lineStarts_(std::move(lineStarts)) {
-    if (lineStarts_.empty()) lineStarts_.push_back(0);
-    assert(lineStarts_.front() == 0);
-    assert(std::is_sorted(lineStarts_.begin(), lineStarts_.end()));
+    : owner_(std::move(owner)),
+      text_(text),
+      lineStarts_(lineStarts.empty() ? std::vector<uint32_t>{0} : lineStarts) {
+    assert(lineStarts_[0] == 0);
+    assert(std::is_sorted(lineStarts.begin(), lineStarts.end()));
 }
 
 std::string_view WrapBox::line(int32_t k) const {
@@ -39,11 +81,7 @@ std::string_view WrapBox::line(int32_t k) const {
 
 int32_t WrapBox::lineOfPosition(int64_t position) const {
     if (position <= 1) return 0;
-    const uint64_t offset = uint64_t(position - 1);
-    const auto after =
-        std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset,
-                         [](uint64_t value, uint32_t start) { return value < start; });
-    return int32_t(after - lineStarts_.begin()) - 1;
+    return int32_t(lineStarts_.firstAfter(uint64_t(position - 1))) - 1;
 }
 
 int64_t WrapBox::find(std::string_view needle) const {
@@ -62,7 +100,7 @@ int64_t WrapBox::find(std::string_view needle) const {
 }
 
 size_t WrapBox::memoryBytes() const {
-    return sizeof(*this) + text_.size() + lineStarts_.capacity() * sizeof(uint32_t);
+    return sizeof(*this) + text_.size() + lineStarts_.memoryBytes();
 }
 
 }  // namespace pagora

@@ -45,9 +45,32 @@ class WrapBox {
     size_t memoryBytes() const;
 
   private:
+    // The line starts, packed: the start of every 8th line in full, each line's
+    // as its 16-bit distance from that (8 lines never span 64 KiB: a line holds
+    // at most kMaxLineBytes and its line break). A table whose lines are
+    // further apart keeps every start in full.
+    class LineStarts {
+      public:
+        explicit LineStarts(const std::vector<uint32_t>& starts);
+        size_t size() const { return size_; }
+        uint32_t operator[](size_t k) const {
+            return full_.empty() ? groups_[k / kGroup] + near_[k] : full_[k];
+        }
+        // The index of the first start after `offset` (size() when none is).
+        size_t firstAfter(uint64_t offset) const;
+        size_t memoryBytes() const;
+
+      private:
+        static constexpr size_t kGroup = 8;
+        size_t size_ = 0;
+        std::vector<uint32_t> groups_;  // the start of lines 0, 8, 16...
+        std::vector<uint16_t> near_;    // each line's start less its group's
+        std::vector<uint32_t> full_;    // every start, when they are not packed
+    };
+
     std::shared_ptr<const void> owner_;  // holds the memory of text_
     std::string_view text_;
-    std::vector<uint32_t> lineStarts_;
+    LineStarts lineStarts_;
 };
 
 }  // namespace pagora

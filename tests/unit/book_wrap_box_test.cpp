@@ -193,6 +193,37 @@ TEST(WrapBox, LinesPositionsAndSearch) {
     EXPECT_EQ(WrapBox("\xB0\xD0x\xD0x", {0}).find("\xD0x"), 4);
 }
 
+TEST(WrapBox, LinesAndPositionsFollowTheStartsWhateverTheirSpacing) {
+    // Starts close together (kept packed in groups) and far apart (kept in
+    // full): every line and every position answers from the starts given.
+    const struct {
+        const char* label;
+        std::vector<uint32_t> lengths;  // of the lines, their line breaks included
+    } cases[] = {
+        {"short lines over several groups",
+         {1, 5, 8189, 3, 40, 8188, 2, 7, 9, 8189, 1, 60, 4, 2, 30, 8, 8, 8, 100, 1}},
+        {"lines further apart than 16 bits", {10, 70000, 5, 65536, 3}},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        std::vector<uint32_t> starts;
+        for (uint32_t length : c.lengths) {
+            starts.push_back(uint32_t(text.size()));
+            text += std::string(length - 1, char('a' + starts.size() % 26)) + '\n';
+        }
+        const WrapBox box(text, starts);
+        ASSERT_EQ(box.lineCount(), int32_t(starts.size())) << c.label;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const size_t length = std::min<size_t>(c.lengths[k] - 1, WrapBox::kMaxLineBytes);
+            EXPECT_EQ(box.line(int32_t(k)), std::string_view(text).substr(starts[k], length))
+                << c.label << " line " << k;
+            EXPECT_EQ(box.lineOfPosition(starts[k] + 1), int32_t(k)) << c.label << " line " << k;
+            if (k > 0) EXPECT_EQ(box.lineOfPosition(starts[k]), int32_t(k) - 1) << c.label;
+        }
+        EXPECT_EQ(box.lineOfPosition(int64_t(text.size()) + 5), int32_t(starts.size()) - 1);
+    }
+}
+
 TEST(WrapBox, EmptyBoxHasOneEmptyLine) {
     const WrapBox box;
     EXPECT_EQ(box.lineCount(), 1);
