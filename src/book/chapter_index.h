@@ -28,7 +28,7 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 // early and the result is incomplete.
 std::vector<Text> findChapterTitlesInFile(ReadableFile& file, bool utf8,
                                           const std::atomic<bool>* stop = nullptr,
-                                          size_t pieceBytes = size_t(4) << 20);
+                                          size_t pieceBytes = size_t(1) << 20);
 
 // Runs chapter searches on worker threads, one book at a time. UI thread only.
 // Destroying it stops the searches and waits for their workers; a result not
