@@ -218,7 +218,9 @@ TEST(WrapBox, LinesAndPositionsFollowTheStartsWhateverTheirSpacing) {
             EXPECT_EQ(box.line(int32_t(k)), std::string_view(text).substr(starts[k], length))
                 << c.label << " line " << k;
             EXPECT_EQ(box.lineOfPosition(starts[k] + 1), int32_t(k)) << c.label << " line " << k;
-            if (k > 0) EXPECT_EQ(box.lineOfPosition(starts[k]), int32_t(k) - 1) << c.label;
+            if (k > 0) {
+                EXPECT_EQ(box.lineOfPosition(starts[k]), int32_t(k) - 1) << c.label;
+            }
         }
         EXPECT_EQ(box.lineOfPosition(int64_t(text.size()) + 5), int32_t(starts.size()) - 1);
     }
