@@ -9,7 +9,7 @@ packages=(
     libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xtest0-dev
     libboost-regex-dev libgtest-dev libgmock-dev
     fonts-noto-cjk
-    xvfb openbox xdotool imagemagick x11-utils xauth trayer
+    xvfb openbox xdotool imagemagick x11-utils xauth trayer xclip
     desktop-file-utils
     clang libclang-rt-14-dev
 )

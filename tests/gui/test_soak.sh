@@ -1,0 +1,301 @@
+#!/usr/bin/env bash
+# A soak on a real display: a 100 MB book, thousands of page turns by hotkey,
+# wheel and clicks on the page while the automatic turn (every second) and the
+# edge-hide watch run; the side panel and the settings window opened and
+# closed again and again; the book reloaded by a later start, through the
+# open-file dialog and by a drop; the window slid off the edge and back. The
+# reader must stay alive, must turn every page asked for (its page number is
+# read back from the page-number box), must keep its memory under a stated
+# bound, and must end through 退出软件 with exit code 0 and its automatic
+# bookmark at the page reached.
+#
+# Most turns happen in the opaque look: in the see-through look every page
+# changes the window's shape, which costs a server without a compositor a
+# good part of a second, so there a few turns of each kind suffice, before the
+# automatic turn starts.
+source "$(dirname "$0")/lib.sh"
+gui_setup "$@"
+DRAG_SOURCE="$(realpath "$3")"
+PROBE="$(realpath "$5")"
+
+dir="$GUI_TMP/run"
+mkdir -p "$dir"
+book="$dir/soak.txt"
+"$MAKE_BOOK" 100 "$book"
+book_kb=$(($(stat -c %s "$book") / 1024))
+gui_reset_hotkeys | gui_write_settings "$dir/Pagora.ini"  # no reset message
+soak_start=$SECONDS
+
+gui_start_reader "$dir" "$book"
+MAIN_WINDOW="$(gui_main_window)"
+title_is() { [ "$(xdotool getwindowname "$MAIN_WINDOW")" = "$1" ]; }
+gui_wait_for 30 title_is soak || gui_fail "the book did not open"
+"$PROBE" idle "$READER_PID" >/dev/null  # the chapter index is done
+
+# --- what the soak watches ---------------------------------------------------
+# Running, and not a process that has ended without being waited for yet.
+alive() { grep -qs '^State:[[:space:]]*[^Z[:space:]]' "/proc/$READER_PID/status"; }
+status_kb() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$READER_PID/status"; }
+# The bound on resident memory: the book, held once in the reader's own code
+# page, plus the program itself and what a reload briefly holds of both
+# books. Measured on the 2-core test machine: about 55 MB for the program with
+# a 2 MB book, and peaks of 216 to 228 MB through reloads of this book, that
+# is the book plus 116 to 128 MB; the bound leaves a quarter of that margin to
+# spare.
+bound_kb=$((book_kb + 160 * 1024))
+# sample WHAT: the reader still runs and its peak memory is within the bound;
+# prints its memory after WHAT.
+sample() {
+    alive || gui_fail "the reader died during: $1"
+    local peak_kb
+    peak_kb="$(status_kb VmHWM)"
+    printf '%-40s resident %4d MB, peak %4d MB, at %3d s\n' "$1" \
+        "$(($(status_kb VmRSS) / 1024))" "$((peak_kb / 1024))" "$((SECONDS - soak_start))"
+    [ "$peak_kb" -le "$bound_kb" ] ||
+        gui_fail "after $1 the peak memory $((peak_kb / 1024)) MB passed $((bound_kb / 1024)) MB"
+}
+has_box() { [ -n "$(gui_boxes)" ]; }
+no_box() { [ -z "$(gui_boxes)" ]; }
+the_box() {
+    gui_wait_for 10 has_box || gui_fail "$1 did not open"
+    gui_boxes | head -n1
+}
+
+# menu KEYS...: pops up the context menu over the page and walks it. The
+# probe finds a dark pixel of the right half: a letter in the see-through
+# look (the page background lets clicks through), anything in the opaque one.
+menu() {
+    local x y
+    read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no page to right-click"
+    xdotool mousemove "$x" "$y" click 3
+    sleep 0.4
+    xdotool key --delay 80 "$@"
+}
+# The page shown, as the page-number box offers it (its initial text).
+current_page() {
+    menu Down Down Down Right Return  # 跳转阅读 → 页码跳转
+    local box page="" tries=20
+    box="$(the_box "the page-number box")"
+    printf '' | xclip -selection clipboard
+    xdotool windowactivate --sync "$box" key ctrl+a ctrl+c
+    while [ -z "$page" ] && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        page="$(xclip -o -selection clipboard 2>/dev/null)" || true
+        tries=$((tries - 1))
+    done
+    xdotool key Escape
+    gui_wait_for 5 no_box || gui_fail "the page-number box stays open"
+    [[ "$page" =~ ^[0-9]+$ ]] || gui_fail "the page-number box offered '$page'"
+    echo "$page"
+}
+# jump KEYS TEXT: the item of 跳转阅读 reached by KEYS, TEXT typed and accepted.
+jump() {
+    menu Down Down Down Right $1 Return
+    xdotool windowactivate --sync "$(the_box "a jump box")" key ctrl+a type "$2"
+    xdotool key Return
+    gui_wait_for 5 no_box || gui_fail "the jump box stays open"
+}
+
+# Turns are counted as sent and checked against the page read back: they may
+# differ only by the automatic turns of the seconds between the two readings.
+TURNS=0
+PAGE=1
+PAGE_AT=$SECONDS
+# turned WHAT NET SENT: NET forward turns asked for in all, SENT turns asked for.
+turned() {
+    local now auto start=$SECONDS
+    now="$(current_page)"
+    auto=$((SECONDS - PAGE_AT + 1))
+    gui_check "$1: $2 net pages asked for, $((now - PAGE)) turned ($auto s of automatic turns)" \
+        test "$((now - PAGE))" -ge "$2" -a "$((now - PAGE))" -le "$(($2 + auto))"
+    TURNS=$((TURNS + $3))
+    PAGE="$now"
+    PAGE_AT=$start
+    sample "$1"
+}
+# keys N KEY: N presses of a hotkey in one burst.
+keys() { xdotool key --delay 4 $(printf "$2 %.0s" $(seq "$1")); }
+# wheel N BUTTON: N notches (5 toward the user: the next page) with the reader
+# the active window, the pointer over the page (in the opaque look).
+wheel() {
+    xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
+    local wx wy
+    read -r wx wy < <(gui_window_xy)
+    xdotool mousemove $((wx + 200)) $((wy + 250)) click --repeat "$1" --delay 4 "$2"
+}
+# letter_notch BUTTON: one notch over a letter of the see-through page (a
+# notch over its background would reach the desktop below), once the server
+# has drawn the page.
+letter_notch() {
+    "$PROBE" idle "$server_pid" >/dev/null
+    xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
+    local x y
+    read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no letter to scroll over"
+    xdotool mousemove "$x" "$y" click "$1"
+    sleep 0.3
+}
+server_pid="$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")"
+sample "the book opened ($((book_kb / 1024)) MB)"
+loaded_kb="$(status_kb VmRSS)"
+
+# --- the see-through look: a few turns of each kind ---------------------------
+# The server is left to finish the shape of each page before the pointer looks
+# for a letter.
+keys 3 alt+2
+keys 1 alt+1
+"$PROBE" idle "$server_pid" >/dev/null
+"$PROBE" clicks "$READER_PID" 3 0 >/dev/null || gui_fail "a click on the letters turned no page"
+letter_notch 5
+letter_notch 5
+letter_notch 4
+"$PROBE" idle "$server_pid" >/dev/null
+turned "see-through: hotkeys, letters, wheel" 6 10
+
+# --- the opaque look: thousands, with the automatic turn -----------------------
+menu Down Down Down Down Down Down Return  # 取消透明
+sleep 0.5
+gui_page_shot "$GUI_TMP/opaque.png"
+dark="$(gui_fraction "$GUI_TMP/opaque.png" 360x400+20+60 '#303536')"
+gui_check "the opaque look is on ($dark of the page dark)" gui_compare "$dark" '>' 0.5
+
+menu Down Down Down Down Return  # 自动翻页, every second
+xdotool windowactivate --sync "$(the_box "the interval box")" key ctrl+a type 1
+xdotool key Return
+gui_wait_for 5 no_box || gui_fail "the interval box stays open"
+sleep 2
+turned "the automatic turn" 0 0
+gui_check "the automatic turn turns pages" test "$PAGE" -ge 8
+
+panel_shown() {
+    gui_page_shot "$GUI_TMP/panel.png"
+    gui_compare "$(gui_fraction "$GUI_TMP/panel.png" 200x450+6+20 '#333333')" '>' 0.5
+}
+panel_hidden() { ! panel_shown; }
+at() { [ "$(gui_window_xy)" = "$1 $2" ]; }
+
+for round in 1 2 3; do
+    # A reload, each round by another road; the book starts again at page 1.
+    reload_at=$SECONDS
+    case $round in
+        1)
+            code=0
+            (cd "$dir" && timeout 20 ./pagora "$book") >>"$dir/later.log" 2>&1 || code=$?
+            test "$code" = 0 || gui_fail "a later start ended with $code"
+            how="handed over by a later start"
+            ;;
+        2)
+            menu Down Return  # 打开小说
+            xdotool windowactivate --sync "$(the_box "the open-file dialog")" key ctrl+a
+            xdotool type --delay 5 "$book"
+            xdotool key Return
+            how="opened through the dialog"
+            ;;
+        3)
+            # A real drag from another program, dropped on the page.
+            "$DRAG_SOURCE" "$book" >/dev/null 2>&1 &
+            source_pid=$!
+            GUI_PIDS+=("$source_pid")
+            gui_wait_for 10 xdotool search --onlyvisible --name '^drag-source$' ||
+                gui_fail "the drag source did not appear"
+            source_window="$(xdotool search --onlyvisible --name '^drag-source$' | head -n1)"
+            sleep 0.3
+            read -r sx sy < <(xdotool getwindowgeometry "$source_window" |
+                sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p')
+            sx=$((sx + 60)) sy=$((sy + 40))
+            read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no page to drop on"
+            xdotool mousemove "$sx" "$sy" mousedown 1
+            for step in 1 2 3 4 5 6 7 8; do
+                xdotool mousemove "$((sx + (x - sx) * step / 8))" "$((sy + (y - sy) * step / 8))"
+                sleep 0.15
+            done
+            sleep 0.4  # the drop target answers the last position first
+            xdotool mouseup 1
+            sleep 0.5
+            kill "$source_pid" 2>/dev/null || true
+            wait "$source_pid" 2>/dev/null || true
+            how="dropped on the page"
+            ;;
+    esac
+    gui_wait_for 10 no_box || gui_fail "round $round: a box stays open after the reload"
+    "$PROBE" idle "$READER_PID" >/dev/null
+    # The next reading shows the reload: counted from page 1 again.
+    PAGE=1
+    PAGE_AT=$reload_at
+    sample "round $round: the book $how"
+
+    keys 400 alt+2
+    keys 100 alt+1
+    wheel 300 5
+    wheel 100 4
+    # Clicks on the right half of the page.
+    read -r wx wy < <(gui_window_xy)
+    xdotool mousemove $((wx + 300)) $((wy + 250)) click --repeat 80 --delay 40 1
+    turned "round $round: hotkeys, wheel, clicks" 580 1080
+
+    # The side panel: the history by its hotkey, the chapters from the
+    # corner; a wheel notch or a press on the page hides it.
+    keys 1 alt+5
+    gui_wait_for 5 panel_shown || gui_fail "round $round: Alt+5 shows no panel"
+    wheel 1 5
+    gui_wait_for 5 panel_hidden || gui_fail "round $round: a wheel notch leaves the panel"
+    xdotool mousemove $((wx + 15)) $((wy + 15)) click 1
+    gui_wait_for 5 panel_shown || gui_fail "round $round: the corner shows no panel"
+    xdotool mousemove $((wx + 300)) $((wy + 250)) click 1
+    gui_wait_for 5 panel_hidden || gui_fail "round $round: a press leaves the panel"
+    TURNS=$((TURNS + 2))
+    sample "round $round: the side panel"
+
+    # The settings window, closed by the window manager.
+    menu Down Down Down Down Down Down Down Return  # 系统设置
+    xdotool windowactivate --sync "$(the_box "the settings window")" key --clearmodifiers alt+F4
+    gui_wait_for 5 no_box || gui_fail "round $round: the settings window stays open"
+    sample "round $round: the settings window"
+
+    # Edge hiding: pushed against the left edge the window slides away and
+    # comes back when the pointer touches its strip.
+    xdotool windowmove "$MAIN_WINDOW" 0 100
+    xdotool mousemove 700 400
+    gui_wait_for 5 at -398 100 || gui_fail "round $round: the window does not slide away"
+    xdotool mousemove 0 300
+    gui_wait_for 5 at 0 100 || gui_fail "round $round: the window does not come back"
+    xdotool windowmove "$MAIN_WINDOW" 50 50
+    gui_wait_for 5 at 50 50 || gui_fail "round $round: the window does not move back"
+    sample "round $round: edge hiding"
+done
+echo "pages turned: $TURNS by hand, besides the automatic turns"
+gui_check "thousands of pages were turned" test "$TURNS" -ge 2000
+
+# --- the end -----------------------------------------------------------------
+menu Down Down Down Down Return  # 自动翻页 again: off
+sleep 1.2
+turned "the automatic turn switched off" 2 0  # the two turns of the side panel
+final="$PAGE"
+jump Down 100  # 比率跳转 to the last page
+pages="$(current_page)"
+jump "" "$final"  # 页码跳转 back
+gui_check "the automatic turn is off and the jumps came back to page $final of $pages" \
+    test "$(current_page)" = "$final"
+
+peak_kb="$(status_kb VmHWM)"
+settled_kb="$(status_kb VmRSS)"
+gui_check "the peak memory $((peak_kb / 1024)) MB stays under $((bound_kb / 1024)) MB" \
+    test "$peak_kb" -le "$bound_kb"
+# What stays after the soak: the glyph cache fills up, the open-file dialog
+# keeps its own, a reload may leave the heap fragmented: 24 to 30 MB more than
+# after the first load, measured, and no growth from one round to the next. A
+# leak of a few kilobytes per turn, or of any book, would pass 40 MB.
+gui_check "resident $((settled_kb / 1024)) MB at the end, $((loaded_kb / 1024)) MB after the first load" \
+    test "$settled_kb" -le $((loaded_kb + 40 * 1024))
+
+menu Up Return  # 退出软件
+gone() { ! alive; }
+gui_check "退出软件 ends the reader" gui_wait_for 15 gone
+code=0
+wait "$READER_PID" || code=$?
+gui_check "the reader exits with code 0 (got $code)" test "$code" = 0
+line="$(gui_utf8 "$dir/Bookmark.lst" | tr -d '\r' | grep -A1 -x "soak|:|$book" | tail -n1)"
+progress="$(echo "$line" | sed -n 's/^\.\.\.\([0-9.]*\)%|:|A .*/\1/p')"
+expected="$(awk -v n="$final" -v p="$pages" 'BEGIN { printf "%.4f", int(n / p * 1e6 + 0.5) / 1e4 }')"
+gui_check "Bookmark.lst holds the book at page $final of $pages: $progress% ($expected% expected)" \
+    awk -v a="${progress:--1}" -v b="$expected" 'BEGIN { exit !(a > 0 && a - b < 1e-9 && b - a < 1e-9) }'
+echo "soak time: $((SECONDS - soak_start)) s"
