@@ -64,12 +64,18 @@ the_box() {
 # menu KEYS...: pops up the context menu over the page and walks it. The
 # probe finds a dark pixel of the right half: a letter in the see-through
 # look (the page background lets clicks through), anything in the opaque one.
+# The menu is a box of the main window too: the keys wait for it, and the
+# next box is looked for once it is gone.
 menu() {
-    local x y
+    local x y popup
     read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no page to right-click"
     xdotool mousemove "$x" "$y" click 3
-    sleep 0.4
+    gui_wait_for 5 has_box || gui_fail "the context menu did not open"
+    popup="$(gui_boxes | head -n1)"
+    sleep 0.2
     xdotool key --delay 80 "$@"
+    gui_wait_for 5 sh -c "! xwininfo -id $popup | grep -q IsViewable" ||
+        gui_fail "the context menu stays open after $*"
 }
 # The page shown, as the page-number box offers it (its initial text).
 current_page() {
