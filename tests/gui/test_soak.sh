@@ -105,6 +105,8 @@ jump() {
 # Turns are counted as sent and checked against the page read back: they may
 # differ only by the automatic turns of the seconds between the two readings.
 TURNS=0
+NET=0
+SEEN=0
 PAGE=1
 PAGE_AT=$SECONDS
 # turned WHAT NET SENT: NET forward turns asked for in all, SENT turns asked for.
@@ -115,6 +117,8 @@ turned() {
     gui_check "$1: $2 net pages asked for, $((now - PAGE)) turned ($auto s of automatic turns)" \
         test "$((now - PAGE))" -ge "$2" -a "$((now - PAGE))" -le "$(($2 + auto))"
     TURNS=$((TURNS + $3))
+    NET=$((NET + $2))
+    SEEN=$((SEEN + now - PAGE))
     PAGE="$now"
     PAGE_AT=$start
     sample "$1"
@@ -268,7 +272,7 @@ for round in 1 2 3; do
     gui_wait_for 5 at 50 50 || gui_fail "round $round: the window does not move back"
     sample "round $round: edge hiding"
 done
-echo "pages turned: $TURNS by hand, besides the automatic turns"
+echo "pages turned: $TURNS by hand, $NET of them net forward; the page read back moved $SEEN forward"
 gui_check "thousands of pages were turned" test "$TURNS" -ge 2000
 
 # --- the end -----------------------------------------------------------------
