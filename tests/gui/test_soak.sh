@@ -1,18 +1,13 @@
 #!/usr/bin/env bash
 # A soak on a real display: a 100 MB book, thousands of page turns by hotkey,
-# wheel and clicks on the page while the automatic turn (every second) and the
-# edge-hide watch run; the side panel and the settings window opened and
-# closed again and again; the book reloaded by a later start, through the
-# open-file dialog and by a drop; the window slid off the edge and back. The
-# reader must stay alive, must turn every page asked for (its page number is
-# read back from the page-number box), must keep its memory under a stated
-# bound, and must end through 退出软件 with exit code 0 and its automatic
-# bookmark at the page reached.
-#
-# Most turns happen in the opaque look: in the see-through look every page
-# changes the window's shape, which costs a server without a compositor a
-# good part of a second, so there a few turns of each kind suffice, before the
-# automatic turn starts.
+# wheel and clicks on the letters while the automatic turn (every second) and
+# the edge-hide watch run, in the see-through look and in the opaque one; the
+# side panel and the settings window opened and closed again and again; the
+# book reloaded by a later start, through the open-file dialog and by a drop;
+# the window slid off the edge and back. The reader must stay alive, must turn
+# every page asked for (its page number is read back from the page-number
+# box), must keep its memory under a stated bound, and must end through
+# 退出软件 with exit code 0 and its automatic bookmark at the page reached.
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
 DRAG_SOURCE="$(realpath "$3")"
@@ -24,6 +19,11 @@ book="$dir/soak.txt"
 "$MAKE_BOOK" 100 "$book"
 book_kb=$(($(stat -c %s "$book") / 1024))
 gui_reset_hotkeys | gui_write_settings "$dir/Pagora.ini"  # no reset message
+# Wheel notches and clicks over the see-through page's background reach the
+# desktop below, where openbox would switch to another desktop and take the
+# reader out of sight: one desktop keeps it in place.
+xdotool set_num_desktops 1
+gui_wait_for 5 sh -c '[ "$(xdotool get_num_desktops)" = 1 ]' || gui_fail "openbox keeps its desktops"
 soak_start=$SECONDS
 
 gui_start_reader "$dir" "$book"
@@ -31,6 +31,7 @@ MAIN_WINDOW="$(gui_main_window)"
 title_is() { [ "$(xdotool getwindowname "$MAIN_WINDOW")" = "$1" ]; }
 gui_wait_for 30 title_is soak || gui_fail "the book did not open"
 "$PROBE" idle "$READER_PID" >/dev/null  # the chapter index is done
+LOOK=see-through
 
 # --- what the soak watches ---------------------------------------------------
 # Running, and not a process that has ended without being waited for yet.
@@ -39,10 +40,10 @@ status_kb() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$READER_PID/statu
 # The bound on resident memory: the book, held once in the reader's own code
 # page, plus the program itself and what a reload briefly holds of both
 # books. Measured on the 2-core test machine: about 55 MB for the program with
-# a 2 MB book, and peaks of 216 to 228 MB through reloads of this book, that
-# is the book plus 116 to 128 MB; the bound leaves a quarter of that margin to
-# spare.
-bound_kb=$((book_kb + 160 * 1024))
+# a 2 MB book, and peaks of 216 to 233 MB through reloads of this book, that
+# is the book plus 116 to 133 MB; the bound leaves a third more. A book kept
+# by mistake over a reload would pass it.
+bound_kb=$((book_kb + 176 * 1024))
 # sample WHAT: the reader still runs and its peak memory is within the bound;
 # prints its memory after WHAT.
 sample() {
@@ -61,14 +62,24 @@ the_box() {
     gui_boxes | head -n1
 }
 
+# A point to press on that is the page in either look, whatever page is
+# shown: a letter of the book's name in the status line, or in the opaque
+# look any point of the page.
+page_point() {
+    local wx wy
+    if [ "$LOOK" = see-through ]; then
+        gui_text_pixel 40x12+20+7 || gui_fail "no letter in the status line"
+    else
+        read -r wx wy < <(gui_window_xy)
+        echo "$((wx + 300)) $((wy + 250))"
+    fi
+}
 # menu KEYS...: pops up the context menu over the page and walks it. The
-# probe finds a dark pixel of the right half: a letter in the see-through
-# look (the page background lets clicks through), anything in the opaque one.
-# The menu is a box of the main window too: the keys wait for it, and the
-# next box is looked for once it is gone.
+# menu is a box of the main window too: the keys wait for it, and the next
+# box is looked for once it is gone.
 menu() {
     local x y popup
-    read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no page to right-click"
+    read -r x y < <(page_point) || gui_fail "no point of the page to press on"
     xdotool mousemove "$x" "$y" click 3
     gui_wait_for 5 has_box || gui_fail "the context menu did not open"
     popup="$(gui_boxes | head -n1)"
@@ -126,55 +137,42 @@ turned() {
 # keys N KEY: N presses of a hotkey in one burst.
 keys() { xdotool key --delay 4 $(printf "$2 %.0s" $(seq "$1")); }
 # wheel N BUTTON: N notches (5 toward the user: the next page) with the reader
-# the active window, the pointer over the page (in the opaque look).
+# the active window.
 wheel() {
     xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
     local wx wy
     read -r wx wy < <(gui_window_xy)
-    xdotool mousemove $((wx + 200)) $((wy + 250)) click --repeat "$1" --delay 4 "$2"
+    xdotool mousemove $((wx + 300)) $((wy + 250)) click --repeat "$1" --delay 4 "$2"
 }
-# letter_notch BUTTON: one notch over a letter of the see-through page (a
-# notch over its background would reach the desktop below), once the server
-# has drawn the page.
-letter_notch() {
-    "$PROBE" idle "$server_pid" >/dev/null
-    xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
-    local x y
-    read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no letter to scroll over"
-    xdotool mousemove "$x" "$y" click "$1"
-    sleep 0.3
+# clicks N: N presses on the right half of the page: each on a letter the
+# probe finds in the see-through look (a press on the background goes to the
+# desktop), in one burst in the opaque look. A letter can vanish under the
+# pointer when the automatic turn shows the next page just before the press:
+# that turn then stands in for the press in the count.
+clicks() {
+    local i x y wx wy
+    if [ "$LOOK" = see-through ]; then
+        for ((i = 0; i < $1; i++)); do
+            read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no letter to press on"
+            xdotool mousemove "$x" "$y" click 1
+            sleep 0.25
+        done
+    else
+        read -r wx wy < <(gui_window_xy)
+        xdotool mousemove $((wx + 300)) $((wy + 250)) click --repeat "$1" --delay 40 1
+    fi
 }
-server_pid="$(tr -d ' ' <"/tmp/.X${DISPLAY#:}-lock")"
 sample "the book opened ($((book_kb / 1024)) MB)"
 loaded_kb="$(status_kb VmRSS)"
 
-# --- the see-through look: a few turns of each kind ---------------------------
-# The server is left to finish the shape of each page before the pointer looks
-# for a letter.
-keys 3 alt+2
-keys 1 alt+1
-"$PROBE" idle "$server_pid" >/dev/null
-"$PROBE" clicks "$READER_PID" 3 0 >/dev/null || gui_fail "a click on the letters turned no page"
-letter_notch 5
-letter_notch 5
-letter_notch 4
-"$PROBE" idle "$server_pid" >/dev/null
-turned "see-through: hotkeys, letters, wheel" 6 10
-
-# --- the opaque look: thousands, with the automatic turn -----------------------
-menu Down Down Down Down Down Down Return  # 取消透明
-sleep 0.5
-gui_page_shot "$GUI_TMP/opaque.png"
-dark="$(gui_fraction "$GUI_TMP/opaque.png" 360x400+20+60 '#303536')"
-gui_check "the opaque look is on ($dark of the page dark)" gui_compare "$dark" '>' 0.5
-
-menu Down Down Down Down Return  # 自动翻页, every second
+# --- the automatic turn, every second ------------------------------------------
+menu Down Down Down Down Return  # 自动翻页
 xdotool windowactivate --sync "$(the_box "the interval box")" key ctrl+a type 1
 xdotool key Return
 gui_wait_for 5 no_box || gui_fail "the interval box stays open"
 sleep 2
 turned "the automatic turn" 0 0
-gui_check "the automatic turn turns pages" test "$PAGE" -ge 8
+gui_check "the automatic turn turns pages" test "$PAGE" -ge 2
 
 panel_shown() {
     gui_page_shot "$GUI_TMP/panel.png"
@@ -182,8 +180,26 @@ panel_shown() {
 }
 panel_hidden() { ! panel_shown; }
 at() { [ "$(gui_window_xy)" = "$1 $2" ]; }
+# switch_look: 取消透明 / 窗口透明.
+switch_look() {
+    menu Down Down Down Down Down Down Return
+    sleep 0.5
+    gui_page_shot "$GUI_TMP/look.png"
+    local dark
+    dark="$(gui_fraction "$GUI_TMP/look.png" 360x400+20+60 '#303536')"
+    if [ "$LOOK" = see-through ]; then
+        LOOK=opaque
+        gui_check "the opaque look is on ($dark of the page dark)" gui_compare "$dark" '>' 0.5
+    else
+        LOOK=see-through
+        gui_check "the see-through look is back ($dark of the page dark)" gui_compare "$dark" '<' 0.01
+    fi
+}
 
+# Rounds 1 and 3 in the see-through look, round 2 in the opaque one.
 for round in 1 2 3; do
+    [ "$round" = 1 ] || switch_look
+
     # A reload, each round by another road; the book starts again at page 1.
     reload_at=$SECONDS
     case $round in
@@ -212,7 +228,7 @@ for round in 1 2 3; do
             read -r sx sy < <(xdotool getwindowgeometry "$source_window" |
                 sed -n 's/ *Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p')
             sx=$((sx + 60)) sy=$((sy + 40))
-            read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no page to drop on"
+            read -r x y < <(page_point) || gui_fail "no point of the page to drop on"
             xdotool mousemove "$sx" "$sy" mousedown 1
             for step in 1 2 3 4 5 6 7 8; do
                 xdotool mousemove "$((sx + (x - sx) * step / 8))" "$((sy + (y - sy) * step / 8))"
@@ -233,24 +249,33 @@ for round in 1 2 3; do
     PAGE_AT=$reload_at
     sample "round $round: the book $how"
 
-    keys 400 alt+2
+    n_clicks=20
+    [ "$LOOK" = opaque ] && n_clicks=100
+    before_kb="$(status_kb VmRSS)"
+    keys 300 alt+2
     keys 100 alt+1
     wheel 300 5
     wheel 100 4
-    # Clicks on the right half of the page.
-    read -r wx wy < <(gui_window_xy)
-    xdotool mousemove $((wx + 300)) $((wy + 250)) click --repeat 80 --delay 40 1
-    turned "round $round: hotkeys, wheel, clicks" 580 1080
+    clicks "$n_clicks"
+    turned "round $round, $LOOK: hotkeys, wheel, clicks" $((400 + n_clicks)) $((800 + n_clicks))
+    grown_kb=$(($(status_kb VmRSS) - before_kb))
 
-    # The side panel: the history by its hotkey, the chapters from the
+    # The side panel: the history by its hotkey, the chapters from the "≡"
     # corner; a wheel notch or a press on the page hides it.
+    read -r wx wy < <(gui_window_xy)
     keys 1 alt+5
     gui_wait_for 5 panel_shown || gui_fail "round $round: Alt+5 shows no panel"
     wheel 1 5
     gui_wait_for 5 panel_hidden || gui_fail "round $round: a wheel notch leaves the panel"
-    xdotool mousemove $((wx + 15)) $((wy + 15)) click 1
+    if [ "$LOOK" = see-through ]; then
+        read -r x y < <(gui_text_pixel 24x22+4+4) || gui_fail "no letter in the corner"
+    else
+        x=$((wx + 15)) y=$((wy + 15))
+    fi
+    xdotool mousemove "$x" "$y" click 1
     gui_wait_for 5 panel_shown || gui_fail "round $round: the corner shows no panel"
-    xdotool mousemove $((wx + 300)) $((wy + 250)) click 1
+    read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no letter beside the panel"
+    xdotool mousemove "$x" "$y" click 1
     gui_wait_for 5 panel_hidden || gui_fail "round $round: a press leaves the panel"
     TURNS=$((TURNS + 2))
     sample "round $round: the side panel"
@@ -272,6 +297,12 @@ for round in 1 2 3; do
     gui_wait_for 5 at 50 50 || gui_fail "round $round: the window does not move back"
     sample "round $round: edge hiding"
 done
+# The last round's turns come after every window, box and look has been used
+# once: what they add is what turning pages keeps. Measured: 0 to 3 MB for
+# 820 turns, as glyphs of the face are cached; a leak of 10 kB a turn would
+# pass the limit.
+gui_check "the last round's $((800 + n_clicks)) turns kept $((grown_kb / 1024)) MB more (at most 8 MB)" \
+    test "$grown_kb" -le $((8 * 1024))
 echo "pages turned: $TURNS by hand, $NET of them net forward; the page read back moved $SEEN forward"
 gui_check "thousands of pages were turned" test "$TURNS" -ge 2000
 
@@ -287,15 +318,9 @@ gui_check "the automatic turn is off and the jumps came back to page $final of $
     test "$(current_page)" = "$final"
 
 peak_kb="$(status_kb VmHWM)"
-settled_kb="$(status_kb VmRSS)"
 gui_check "the peak memory $((peak_kb / 1024)) MB stays under $((bound_kb / 1024)) MB" \
     test "$peak_kb" -le "$bound_kb"
-# What stays after the soak: the glyph cache fills up, the open-file dialog
-# keeps its own, a reload may leave the heap fragmented: 24 to 30 MB more than
-# after the first load, measured, and no growth from one round to the next. A
-# leak of a few kilobytes per turn, or of any book, would pass 40 MB.
-gui_check "resident $((settled_kb / 1024)) MB at the end, $((loaded_kb / 1024)) MB after the first load" \
-    test "$settled_kb" -le $((loaded_kb + 40 * 1024))
+echo "resident $(($(status_kb VmRSS) / 1024)) MB at the end, $((loaded_kb / 1024)) MB after the first load"
 
 menu Up Return  # 退出软件
 gone() { ! alive; }
