@@ -40,8 +40,8 @@ status_kb() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$READER_PID/statu
 # The bound on resident memory: the book, held once in the reader's own code
 # page, plus the program itself and what a reload briefly holds of both
 # books. Measured on the 2-core test machine: about 55 MB for the program with
-# a 2 MB book, and peaks of 216 to 233 MB through reloads of this book, that
-# is the book plus 116 to 133 MB; the bound leaves a third more. A book kept
+# a 2 MB book, and peaks of 216 to 234 MB through reloads of this book, that
+# is the book plus 116 to 134 MB; the bound leaves about a third more. A book kept
 # by mistake over a reload would pass it.
 bound_kb=$((book_kb + 176 * 1024))
 # sample WHAT: the reader still runs and its peak memory is within the bound;
@@ -144,6 +144,16 @@ wheel() {
     read -r wx wy < <(gui_window_xy)
     xdotool mousemove $((wx + 300)) $((wy + 250)) click --repeat "$1" --delay 4 "$2"
 }
+# A letter of the right half of the page, as "x y" on the screen. The last
+# page of a chapter may have none there: the automatic turn soon shows one.
+letter() {
+    local tries=30
+    until "$PROBE" text-pixel "$READER_PID"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
 # clicks N: N presses on the right half of the page: each on a letter the
 # probe finds in the see-through look (a press on the background goes to the
 # desktop), in one burst in the opaque look. A letter can vanish under the
@@ -153,7 +163,7 @@ clicks() {
     local i x y wx wy
     if [ "$LOOK" = see-through ]; then
         for ((i = 0; i < $1; i++)); do
-            read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no letter to press on"
+            read -r x y < <(letter) || gui_fail "no letter to press on"
             xdotool mousemove "$x" "$y" click 1
             sleep 0.25
         done
@@ -274,7 +284,7 @@ for round in 1 2 3; do
     fi
     xdotool mousemove "$x" "$y" click 1
     gui_wait_for 5 panel_shown || gui_fail "round $round: the corner shows no panel"
-    read -r x y < <("$PROBE" text-pixel "$READER_PID") || gui_fail "no letter beside the panel"
+    read -r x y < <(letter) || gui_fail "no letter beside the panel"
     xdotool mousemove "$x" "$y" click 1
     gui_wait_for 5 panel_hidden || gui_fail "round $round: a press leaves the panel"
     TURNS=$((TURNS + 2))
