@@ -41,8 +41,8 @@ status_kb() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$READER_PID/statu
 # page, plus the program itself and what a reload briefly holds of both
 # books. Measured on the 2-core test machine: about 55 MB for the program with
 # a 2 MB book, and peaks of 216 to 234 MB through reloads of this book, that
-# is the book plus 116 to 134 MB; the bound leaves about a third more. A book kept
-# by mistake over a reload would pass it.
+# is the book plus 116 to 134 MB; the bound leaves about a third more. A book
+# kept by mistake over a reload would pass it.
 bound_kb=$((book_kb + 176 * 1024))
 # sample WHAT: the reader still runs and its peak memory is within the bound;
 # prints its memory after WHAT.
