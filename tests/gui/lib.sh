@@ -19,6 +19,14 @@ gui_fail() {
 
 gui_pass() { echo "ok: $*"; }
 
+# A command of the test itself that fails ends it (set -e); this says which.
+gui_stopped() {
+    echo "FAIL: the test stopped at line $1: $2" >&2
+    GUI_LAST_COMPARE=""
+    gui_fail "(see the line above)"
+}
+trap 'gui_stopped "$LINENO" "$BASH_COMMAND"' ERR
+
 # gui_check "what is checked" command... : fails the test when the command fails.
 gui_check() {
     local what="$1"
