@@ -36,7 +36,7 @@ class EventLoop {
 };
 
 // A timer whose periodic event reaches ReaderEvents::onTimerTick.
-enum class TimerId { AutoTurn /* 时钟1 */, EdgeHide };
+enum class TimerId { AutoTurn, EdgeHide };
 
 class Timers {
   public:
@@ -72,6 +72,14 @@ class Files {
     // Replaces the file's content atomically (a temporary file beside it, then
     // a rename); false when it could not be written, the old file untouched.
     virtual bool replaceAll(const Text& path, std::string_view bytes) = 0;
+
+    // Rewrites the file from what it holds, reading it once: `change` gets its
+    // bytes (nothing when there is no file) and returns the new ones, which
+    // replace it atomically. A file that exists but cannot be read is never
+    // replaced, since it may hold what the reader never saw: false. A file
+    // that holds the new bytes already is left as it is.
+    bool rewrite(const Text& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& change);
 };
 
 }  // namespace pagora
