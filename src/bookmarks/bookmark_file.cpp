@@ -68,9 +68,11 @@ std::optional<std::vector<Text>> readBookmarkFile(const Files& files) {
 bool flushBookmarkFile(Files& files, const std::vector<Text>& lines) {
     // The file usually says this already (every opening of the history writes
     // it back unchanged): then nothing is written.
-    return files.rewrite(bookmarkFilePath(files), [&](const std::optional<std::string>&) {
-        return bookmarkFileBytes(lines);
-    });
+    const FileChange outcome =
+        files.rewrite(bookmarkFilePath(files), [&](const std::optional<std::string>&) {
+            return std::optional<std::string>(bookmarkFileBytes(lines));
+        });
+    return outcome != FileChange::Failed;
 }
 
 }  // namespace pagora

@@ -2,13 +2,12 @@
 
 namespace pagora {
 
-bool Files::rewrite(const Text& path,
-                    const std::function<std::string(const std::optional<std::string>&)>& change) {
-    const std::optional<std::string> old = readAll(path);
-    if (!old && exists(path)) return false;
-    const std::string bytes = change(old);
-    if (old == bytes) return true;
-    return replaceAll(path, bytes);
+FileChange Files::rewrite(const Text& path, const FileBytesChange& change) {
+    std::optional<std::string> current = readAll(path);
+    if (!current && exists(path)) return FileChange::Failed;
+    const std::optional<std::string> changed = change(current);
+    if (!changed || changed == current) return FileChange::Unchanged;
+    return replaceAll(path, *changed) ? FileChange::Written : FileChange::Failed;
 }
 
 }  // namespace pagora

@@ -290,7 +290,9 @@ TEST(BossButton, NumberedAsPagoraIniNumbersIt) {
                  {-519, std::nullopt}};
     for (const Case& c : cases) {
         EXPECT_EQ(bossButtonOfNumber(c.number), c.button) << c.number;
-        if (c.button) EXPECT_EQ(numberOfBossButton(c.button), c.number);
+        if (c.button) {
+            EXPECT_EQ(numberOfBossButton(c.button), c.number);
+        }
     }
     EXPECT_EQ(numberOfBossButton(std::nullopt), 0);
 }
