@@ -3,13 +3,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
-#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -59,16 +57,16 @@ class SizingFrame : public QWidget {
 };
 
 // Reported tray clicks: 1 left click, 2 double click, 3 context request.
-int trayKind(QSystemTrayIcon::ActivationReason reason) {
+std::optional<TrayClick> trayClick(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Trigger:
-            return 1;
+            return TrayClick::Left;
         case QSystemTrayIcon::DoubleClick:
-            return 2;
+            return TrayClick::Double;
         case QSystemTrayIcon::Context:
-            return 3;
+            return TrayClick::Context;
         default:
-            return 0;
+            return std::nullopt;
     }
 }
 
@@ -114,11 +112,8 @@ MainWidget::MainWidget(QtCanvas& canvas)
     canvasWidget_->setGeometry(toQRect(controlRect(Control::Canvas)));
     QWidget* page = canvasWidget_;
     panelBox_ = makeControl<PanelBoxWidget>(page, Control::PanelBox, false);
-    panelObject_ = makeControl<QLabel>(page, Control::PanelObject, false);
     scrollBar_ = makeControl<QScrollBar>(page, Control::ScrollBar, false, Qt::Vertical);
     setUpPanelBar(scrollBar_, [this] { return events_; });
-    hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, true);
-    editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, false);
     sizingFrame_ = new SizingFrame(this);
     setWindowIcon(readerIcon());
     canvas_.setOnChanged([this](const QRect& rect) {
@@ -141,14 +136,8 @@ QWidget* MainWidget::control(Control control) const {
             return canvasWidget_;
         case Control::PanelBox:
             return panelBox_;
-        case Control::PanelObject:
-            return panelObject_;
         case Control::ScrollBar:
             return scrollBar_;
-        case Control::HotkeyLabel:
-            return hotkeyLabel_;
-        case Control::EditCopy:
-            return editCopy_;
     }
     return nullptr;
 }
@@ -176,8 +165,7 @@ void MainWidget::scheduleShapeRefresh() {
 
 QRegion MainWidget::visibleChildren() const {
     QRegion region;
-    for (QWidget* child : {static_cast<QWidget*>(panelBox_), panelObject_,
-                           static_cast<QWidget*>(scrollBar_), hotkeyLabel_, editCopy_}) {
+    for (QWidget* child : {static_cast<QWidget*>(panelBox_), static_cast<QWidget*>(scrollBar_)}) {
         if (child->isVisibleTo(this)) {
             region += child->geometry().translated(canvasWidget_->pos());
         }
@@ -282,12 +270,13 @@ void MainWidget::showTrayIcon(const QString& tip) {
         tray_ = std::make_unique<QSystemTrayIcon>(readerIcon());
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             const int kind = trayKind(reason);
+                             const std::optional<TrayClick> click = trayClick(reason);
+                             if (!click) return;
                              // Reported from the loop, like the menu's items.
                              QMetaObject::invokeMethod(
                                  this,
-                                 [this, kind] {
-                                     if (events_ && !ended_) events_->onTrayEvent(kind);
+                                 [this, click = *click] {
+                                     if (events_ && !ended_) events_->onTrayEvent(click);
                                  },
                                  Qt::QueuedConnection);
                          });

@@ -112,10 +112,7 @@ class MainWidget : public QWidget {
     ReaderEvents* events_ = nullptr;
     CanvasWidget* canvasWidget_;
     PanelBoxWidget* panelBox_;
-    QWidget* panelObject_;
     QScrollBar* scrollBar_;
-    QWidget* hotkeyLabel_;
-    QWidget* editCopy_;
     QWidget* sizingFrame_;  // shown during an interactive resize only
     ContextMenu contextMenu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
