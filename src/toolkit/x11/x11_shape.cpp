@@ -52,24 +52,17 @@ bool sameSize(xcb_connection_t* c, xcb_window_t a, xcb_window_t b) {
     return same;
 }
 
-bool hasChildren(xcb_connection_t* c, xcb_window_t window) {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-    const bool any = !tree || xcb_query_tree_children_length(tree) > 0;
-    std::free(tree);
-    return any;
-}
-
 // A frame may hold, below the window, plain windows of the window manager's
 // own as large as the window (backgrounds for translucent clients). The
 // server then clips with the same detailed region twice over, and its sort
 // of the two together is quadratic: a third of a second per page. Hidden
 // below the window and inside its shape, they show nothing; an empty shape
 // takes them out of the server's sums. Only what is proven to be such a
-// window is touched: a mapped, unshaped sibling of the window in the frame,
-// below it in the stacking order, within its rectangle, holding no window of
-// its own. A window manager that puts the window in a wrapper of its own
-// inside the frame has no such siblings, and its wrapper is left alone:
-// emptied, it would hide the window with it.
+// window is touched: a mapped, unshaped sibling of the window itself in the
+// frame, below it in the stacking order and within its rectangle; being a
+// sibling, it cannot hold the window. A window manager that puts the window
+// in a wrapper of its own inside the frame has no such siblings, and its
+// wrapper is left alone: emptied, it would hide the window with it.
 void emptyCoveredSiblings(xcb_connection_t* c, xcb_window_t top, xcb_window_t window) {
     static xcb_window_t doneFor = XCB_NONE;
     if (doneFor == top) return;
@@ -96,7 +89,7 @@ void emptyCoveredSiblings(xcb_connection_t* c, xcb_window_t top, xcb_window_t wi
                              g->x + g->width <= ours->x + ours->width &&
                              g->y + g->height <= ours->y + ours->height;
         std::free(g);
-        if (covered && !boundingShaped(c, children[i]) && !hasChildren(c, children[i])) {
+        if (covered && !boundingShaped(c, children[i])) {
             setEmpty(c, children[i], XCB_SHAPE_SK_BOUNDING);
         }
     }
