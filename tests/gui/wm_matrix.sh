@@ -48,19 +48,37 @@ xdotool windowmove "$OTHER_WINDOW" 100 100 || true
 
 xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
 gui_settled_shot "$GUI_TMP/active.png"
-# The other window's colour as it shows beside the reader (a compositor may
-# dim it while it is inactive, and paints no desktop of its own).
-below="$(gui_pixel "$GUI_TMP/full.png" 550 400)"
-seen="$(gui_fraction "$GUI_TMP/active.png" 360x400+20+60 "$below")"
+# What lies below the page: the same place with the reader hidden by the Boss
+# hotkey (a compositor may paint no desktop, or dim the other window).
+shown() { xwininfo -id "$MAIN_WINDOW" | grep -q 'Map State: IsViewable'; }
+xdotool key grave
+gui_check "$wm: the Boss hotkey hides the reader" gui_wait_for 5 sh -c "! xwininfo -id $MAIN_WINDOW | grep -q IsViewable"
+sleep 0.3
+settled_below() {
+    local tries=20
+    while [ "$tries" -gt 0 ]; do
+        gui_screenshot "$GUI_TMP/full.png"
+        convert "$GUI_TMP/full.png" -crop 400x500+100+100 +repage "$GUI_TMP/below2.png"
+        [ -f "$GUI_TMP/below.png" ] && gui_same_image "$GUI_TMP/below.png" "$GUI_TMP/below2.png" && return 0
+        mv "$GUI_TMP/below2.png" "$GUI_TMP/below.png"
+        sleep 0.3
+        tries=$((tries - 1))
+    done
+}
+settled_below
+xdotool key grave
+gui_check "$wm: and shows it again" gui_wait_for 5 shown
+# See-through: apart from the letters, the page shows what lies below.
+differ="$(compare -metric AE "$GUI_TMP/active.png" "$GUI_TMP/below.png" null: 2>&1)" || true
 dark="$(gui_fraction "$GUI_TMP/active.png" 360x400+20+60 black)"
-gui_check "$wm: the page is see-through ($seen $below, $dark black)" \
-    sh -c "awk -v w=$seen -v d=$dark 'BEGIN { exit !(w > 0.5 && d > 0.02) }'"
+gui_check "$wm: the page is see-through ($differ of 200000 pixels differ from what is below, $dark black)" \
+    sh -c "awk -v n=$differ -v d=$dark 'BEGIN { exit !(n < 0.4 * 200000 && d > 0.02) }'"
 
-# A gap between the letters: a 9x9 square of the other window's colour.
+# A gap between the letters: a 9x9 square without a letter's pixel.
 gap=""
 for y in 260 300 340 380 420; do
-    for x in 30 70 110 150 190 230 270 310 350; do
-        if [ "$(gui_fraction "$GUI_TMP/active.png" "9x9+$((x - 4))+$((y - 4))" "$below")" = 1 ]; then
+    for x in 70 110 150 190 230 270 310 350; do
+        if [ "$(gui_fraction "$GUI_TMP/active.png" "9x9+$((x - 4))+$((y - 4))" black)" = 0 ]; then
             gap="$((100 + x)) $((100 + y))"
             break 2
         fi
@@ -114,12 +132,6 @@ moved() {
 gui_wait_for 5 moved || true
 gui_check "$wm: a drag moves the window (from 100 100 to $(gui_window_xy))" moved
 
-# The Boss hotkey hides the reader and shows it again.
-shown() { xwininfo -id "$MAIN_WINDOW" | grep -q 'Map State: IsViewable'; }
-xdotool key grave
-gui_check "$wm: the Boss hotkey hides the reader" gui_wait_for 5 sh -c "! xwininfo -id $MAIN_WINDOW | grep -q IsViewable"
-xdotool key grave
-gui_check "$wm: and shows it again" gui_wait_for 5 shown
 gui_check "$wm: still above others" gui_wait_for 5 above
 
 # Edge hiding at the left edge.
@@ -137,9 +149,10 @@ xdotool windowmove "$MAIN_WINDOW" 300 0
 gui_check "$wm: slides to y = -498 at the top" gui_wait_for 5 at 300 -498
 xdotool mousemove 500 1
 gui_check "$wm: comes back to 300,0" gui_wait_for 5 at 300 0
-xdotool windowmove "$MAIN_WINDOW" 0 100
+xdotool windowmove "$MAIN_WINDOW" 100 100
+gui_wait_for 5 at 100 100 || gui_fail "$wm: the window does not move back to 100,100"
 xdotool windowactivate "$OTHER_WINDOW" 2>/dev/null || true
-xdotool windowmove "$OTHER_WINDOW" 0 100 || true
+xdotool windowmove "$OTHER_WINDOW" 100 100 || true
 letters_on_top() {
     gui_page_shot "$GUI_TMP/over.png"
     gui_compare "$(gui_fraction "$GUI_TMP/over.png" 360x400+20+60 black)" '>' 0.02
