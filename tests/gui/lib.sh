@@ -336,3 +336,15 @@ gui_press_turns_page() {
     ! gui_same_image "$GUI_TMP/before.png" "$GUI_TMP/after.png"
 }
 gui_press_keeps_page() { ! gui_press_turns_page "$1"; }
+
+# gui_drag X Y: presses the left button at (X, Y), drags it 80 px right and
+# 56 px down in small steps and lets go.
+gui_drag() {
+    local step
+    xdotool mousemove "$1" "$2" mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove "$(($1 + step * 10))" "$(($2 + step * 7))"
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
