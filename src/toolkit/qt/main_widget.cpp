@@ -355,7 +355,8 @@ void MainWidget::resizeOwn(const QSize& wanted) {
 
 void MainWidget::holdSize(const QSize& size) {
     QWindow* window = windowHandle();
-    if (!window || gone_) return;
+    // Elsewhere the window stays resizable from outside.
+    if (!window || gone_ || !x11::windowManagerTiles()) return;
     // The limits go to the window manager at once; a window outside them is
     // resized to them by Qt.
     if (window->minimumSize() != size) window->setMinimumSize(size);

@@ -76,10 +76,10 @@ class MainWidget : public QWidget {
     void moveExactly(int x, int y);
     // Resizes the window to `size`, never below its minimum size.
     void resizeOwn(const QSize& size);
-    // Tells the window manager that the window has the fixed size `size`
-    // (minimum = maximum). A tiling window manager then floats it at its
-    // own size instead of tiling it; the program alone resizes it, through
-    // resizeOwn.
+    // Under a tiling window manager, tells it that the window has the fixed
+    // size `size` (minimum = maximum): it then floats the window at its own
+    // size instead of tiling it; the program alone resizes it, through
+    // resizeOwn. Elsewhere nothing changes.
     void holdSize(const QSize& size);
     // One resize from the bottom-right corner (resizeFromCorner), with a
     // frame that shows the window's extent meanwhile.

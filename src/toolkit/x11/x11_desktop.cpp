@@ -124,6 +124,11 @@ void declareLook(uint32_t window, bool fullOpacity) {
     xcb_flush(c);
 }
 
+bool windowManagerTiles() {
+    xcb_connection_t* c = connection();
+    return c && windowManagerName(c) == "i3";
+}
+
 void dropSyncRequest(uint32_t window) {
     xcb_connection_t* c = connection();
     if (!c || !window) return;

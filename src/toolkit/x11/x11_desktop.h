@@ -19,6 +19,10 @@ namespace pagora::x11 {
 // managed anew: a new frame carries none of it.
 void declareLook(uint32_t window, bool fullOpacity);
 
+// True when the running window manager tiles its windows unless they ask
+// to float (i3).
+bool windowManagerTiles();
+
 // Takes _NET_WM_SYNC_REQUEST out of the window's WM_PROTOCOLS (Qt offers
 // it when the window manager supports it). A window manager that uses it
 // waits, after each configure, for the window to say it has drawn itself
