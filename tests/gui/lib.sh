@@ -91,11 +91,11 @@ gui_start_display() {
 # picom's own example configuration (vsync off: Xvfb has none).
 gui_start_wm() {
     local wm="${GUI_WM:-openbox}" log="$GUI_TMP/wm.log"
-    # Under a session bus of its own: the window manager is ended first, and
-    # dbus-run-session then ends its bus.
+    # Under a session bus of its own: the window manager is ended, and
+    # dbus-run-session then ends its bus and itself (ended first, it would
+    # leave the bus running).
     session() {
         dbus-run-session -- sh -c 'echo $$ >"$0"; exec "$@"' "$GUI_TMP/wm.pid" "$@" >"$log" 2>&1 &
-        GUI_PIDS+=($!)
         gui_wait_for 10 test -s "$GUI_TMP/wm.pid" || gui_fail "$wm did not start: $(cat "$log")"
         GUI_PIDS+=("$(cat "$GUI_TMP/wm.pid")")
     }

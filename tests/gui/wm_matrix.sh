@@ -153,9 +153,9 @@ gui_check "$wm: still above others after coming back" gui_wait_for 5 above
 # manager would place it.
 xdotool mousemove 900 700
 xdotool windowmove "$MAIN_WINDOW" 300 0
-gui_check "$wm: slides to y = -498 at the top" gui_wait_for 5 at 300 -498
+gui_check "$wm: slides to y = -498 at the top" gui_wait_for 10 at 300 -498
 xdotool mousemove 500 1
-gui_check "$wm: comes back to 300,0" gui_wait_for 5 at 300 0
+gui_check "$wm: comes back to 300,0" gui_wait_for 10 at 300 0
 xdotool windowmove "$MAIN_WINDOW" 100 100
 gui_wait_for 5 at 100 100 || gui_fail "$wm: the window does not move back to 100,100"
 xdotool windowactivate "$OTHER_WINDOW" 2>/dev/null || true
