@@ -10,6 +10,7 @@
 #include "lifecycle/shutdown.h"
 #include "lifecycle/tray.h"
 #include "panel/side_panel.h"
+#include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
@@ -125,6 +126,18 @@ void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {
 
 void ReaderApp::onMainWindowResized() {
     onWindowResized(state_);
+}
+
+void ReaderApp::onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) {
+    pagora::onDesktopShortcutsBound(state_, bound);
+}
+
+void ReaderApp::onDesktopShortcutActivated(const std::string& id) {
+    dispatchDesktopShortcut(state_, id, addBookmarkFromMenu);
+}
+
+void ReaderApp::onDesktopShortcutsLost(ShortcutsLoss why) {
+    pagora::onDesktopShortcutsLost(state_, why);
 }
 
 }  // namespace pagora

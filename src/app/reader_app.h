@@ -29,6 +29,9 @@ class ReaderApp : public ReaderEvents {
     void onHotkeyFeedback(int32_t id, int32_t second) override;
     void onDesktopMouse(int32_t message, uint32_t mouseData) override;
     void onMainWindowResized() override;
+    void onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) override;
+    void onDesktopShortcutActivated(const std::string& id) override;
+    void onDesktopShortcutsLost(ShortcutsLoss why) override;
 
   private:
     ReaderState& state_;

@@ -2,6 +2,8 @@
 
 #include "appearance/layering.h"
 #include "panel/side_panel.h"
+#include "settings/desktop_shortcuts.h"
+#include "settings/hotkeys.h"
 #include "toolkit/desktop_input.h"
 #include "view/page_renderer.h"
 
@@ -21,23 +23,52 @@ void toggleMainWindow(ReaderState& state) {
 
 }  // namespace
 
+void runHotkeyAction(ReaderState& state, HotkeyAction action, AddBookmarkCommand addBookmark) {
+    switch (action) {
+        // The page turns rely on drawPage to stop at the first and the last page.
+        case HotkeyAction::PreviousPage:
+            drawPage(state, state.currentPage - 1);
+            break;
+        case HotkeyAction::NextPage:
+            drawPage(state, state.currentPage + 1);
+            break;
+        case HotkeyAction::Boss:
+            toggleMainWindow(state);
+            break;
+        case HotkeyAction::Transparency:
+            state.windowAlpha = state.fullyTransparent ? 255 : 0;
+            applyLayering(state, state.windowAlpha);
+            state.fullyTransparent = !state.fullyTransparent;
+            break;
+        case HotkeyAction::AddBookmark:
+            if (addBookmark) addBookmark(state);
+            break;
+        case HotkeyAction::BookmarkHistory:
+            state.panelMode = PanelMode::BookmarkHistory;
+            showSidePanel(state);
+            break;
+    }
+}
+
 void dispatchHotkey(ReaderState& state, int32_t id, AddBookmarkCommand addBookmark) {
     if (id == 0) return;  // a refused registration: nothing fires for it
-    // Each comparison stands alone; the page turns rely on drawPage to stop at
-    // the first and the last page.
-    if (isIdOf(state, HotkeyAction::PreviousPage, id)) drawPage(state, state.currentPage - 1);
-    if (isIdOf(state, HotkeyAction::NextPage, id)) drawPage(state, state.currentPage + 1);
-    if (isIdOf(state, HotkeyAction::Boss, id)) toggleMainWindow(state);
-    if (isIdOf(state, HotkeyAction::Transparency, id)) {
-        state.windowAlpha = state.fullyTransparent ? 255 : 0;
-        applyLayering(state, state.windowAlpha);
-        state.fullyTransparent = !state.fullyTransparent;
-    }
-    if (isIdOf(state, HotkeyAction::AddBookmark, id) && addBookmark) addBookmark(state);
-    if (isIdOf(state, HotkeyAction::BookmarkHistory, id)) {
-        state.panelMode = PanelMode::BookmarkHistory;
-        showSidePanel(state);
-    }
+    // Each comparison stands alone, in this order.
+    for (HotkeyAction action :
+         {HotkeyAction::PreviousPage, HotkeyAction::NextPage, HotkeyAction::Boss,
+          HotkeyAction::Transparency, HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory})
+        if (isIdOf(state, action, id)) runHotkeyAction(state, action, addBookmark);
+}
+
+void dispatchDesktopShortcut(ReaderState& state, const std::string& id,
+                             AddBookmarkCommand addBookmark) {
+    const std::optional<HotkeyAction> action = actionOfDesktopShortcut(id);
+    if (!action || !state.desktopShortcuts.held[size_t(*action)]) return;
+    // The desktop's shortcuts work everywhere; local mode keeps all but Boss
+    // to the time the main window is active, as with the X grabs.
+    if (*action != HotkeyAction::Boss && !state.globalHotkeys &&
+        state.activationState != kActivated)
+        return;
+    runHotkeyAction(state, *action, addBookmark);
 }
 
 void mouseHookProc(ReaderState& state, int32_t message, uint32_t mouseData) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appearance/layering.h"
+#include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
 #include "settings/key_names.h"
 #include "settings/settings_file.h"
@@ -81,6 +82,37 @@ FormSpec buildSettingsForm() {
     return form;
 }
 
+// In a Wayland session the window grows by two lines below the hotkeys.
+FormSpec buildWaylandSettingsForm() {
+    FormSpec form = buildSettingsForm();
+    form.height += 48;
+    form.controls.push_back({kMouseBossReason,
+                             FormControlKind::Label,
+                             "标签10",
+                             -1,
+                             9,
+                             238,
+                             428,
+                             22,
+                             "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器",
+                             {},
+                             false,
+                             false});
+    form.controls.push_back({kShortcutsStatus,
+                             FormControlKind::Label,
+                             "标签11",
+                             -1,
+                             9,
+                             262,
+                             428,
+                             22,
+                             {},
+                             {},
+                             false,
+                             false});
+    return form;
+}
+
 const HotkeyRow* rowOfEdit(int control) {
     for (const HotkeyRow& row : kHotkeyRows)
         if (row.edit == control) return &row;
@@ -91,6 +123,11 @@ const HotkeyRow* rowOfEdit(int control) {
 
 const FormSpec& settingsForm() {
     static const FormSpec form = buildSettingsForm();
+    return form;
+}
+
+const FormSpec& waylandSettingsForm() {
+    static const FormSpec form = buildWaylandSettingsForm();
     return form;
 }
 
@@ -110,7 +147,8 @@ Color deriveColorKey(ReaderState& state, Color textColor) {
 void openSettingsWindow(ReaderState& state) {
     state.toolkit.window.setAlwaysOnTop(false);
     SettingsWindow window(state);
-    state.toolkit.dialogs.showForm(settingsForm(), window);
+    const bool wayland = state.toolkit.shortcuts.waylandSession();
+    state.toolkit.dialogs.showForm(wayland ? waylandSettingsForm() : settingsForm(), window);
 }
 
 void SettingsWindow::onCreated(Form& form) {
@@ -139,6 +177,26 @@ void SettingsWindow::onCreated(Form& form) {
     form.setColor(kColorPicker, state_.fontColor);
     if (!state_.transparentLook) {
         for (int control : {kColorPicker, kSizeCombo, kFaceCombo}) form.setEnabled(control, false);
+    }
+    if (state_.toolkit.shortcuts.waylandSession()) showDesktopShortcuts(form);
+}
+
+// A Wayland session: the middle button cannot reach the reader over Wayland
+// programs, and the boxes show what the desktop bound (the saved choice of
+// the middle button stays as it is).
+void SettingsWindow::showDesktopShortcuts(Form& form) {
+    form.setEnabled(kMouseBossCheck, false);
+    form.setText(kShortcutsStatus, desktopShortcutsStatusLine(state_));
+    const DesktopShortcutsState& desktop = state_.desktopShortcuts;
+    if (desktop.status != DesktopShortcutsStatus::Bound) return;
+    for (HotkeyAction action : kActionOrder) {
+        const size_t a = size_t(action);
+        if (!desktop.held[a]) {
+            form.setTextColor(editBoxOf(action), kTakenTextColor);
+            continue;
+        }
+        if (!desktop.triggers[a].empty()) form.setText(editBoxOf(action), desktop.triggers[a]);
+        form.setTextColor(editBoxOf(action), desktop.changed[a] ? kChangedTextColor : Color(0));
     }
 }
 

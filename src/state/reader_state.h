@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/color.h"
@@ -70,7 +71,8 @@ struct ReaderFields {
     bool hotkeysRegistered = false;
     bool globalHotkeys = true;
     int32_t bossMouseMessage = 0;
-    int64_t mouseHookHandle = 0;  // the mouse watch held, 0 when none
+    int64_t mouseHookHandle = 0;             // the mouse watch held, 0 when none
+    DesktopShortcutsState desktopShortcuts;  // the desktop's own bindings (Wayland)
 };
 
 // The state: its fields and the toolkit through which it reaches the platform.
