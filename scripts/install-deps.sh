@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk
     xvfb openbox xdotool imagemagick x11-utils xauth trayer xclip
     desktop-file-utils
+    dbus-daemon dbus-bin
     clang libclang-rt-14-dev
 )
 
