@@ -1,6 +1,7 @@
 #include "hotkeys/dispatch.h"
 
 #include "appearance/layering.h"
+#include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
 #include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr char kReaderWindowClass[] = "Pagora";
 
 bool isIdOf(const ReaderState& state, HotkeyAction action, int32_t id) {
-    return state.hotkeys[size_t(action)].hotkeyId == id;
+    return state.input.hotkeys[size_t(action)].hotkeyId == id;
 }
 
 void toggleMainWindow(ReaderState& state) {
@@ -23,61 +24,59 @@ void toggleMainWindow(ReaderState& state) {
 
 }  // namespace
 
-void runHotkeyAction(ReaderState& state, HotkeyAction action, AddBookmarkCommand addBookmark) {
+void runHotkeyAction(ReaderState& state, HotkeyAction action) {
     switch (action) {
         // The page turns rely on drawPage to stop at the first and the last page.
         case HotkeyAction::PreviousPage:
-            drawPage(state, state.currentPage - 1);
+            drawPage(state, state.book.currentPage - 1);
             break;
         case HotkeyAction::NextPage:
-            drawPage(state, state.currentPage + 1);
+            drawPage(state, state.book.currentPage + 1);
             break;
         case HotkeyAction::Boss:
             toggleMainWindow(state);
             break;
         case HotkeyAction::Transparency:
-            state.windowAlpha = state.fullyTransparent ? 255 : 0;
-            applyLayering(state, state.windowAlpha);
-            state.fullyTransparent = !state.fullyTransparent;
+            state.look.windowAlpha = state.look.fullyTransparent ? 255 : 0;
+            applyLayering(state, state.look.windowAlpha);
+            state.look.fullyTransparent = !state.look.fullyTransparent;
             break;
         case HotkeyAction::AddBookmark:
-            if (addBookmark) addBookmark(state);
+            addBookmarkFromMenu(state);
             break;
         case HotkeyAction::BookmarkHistory:
-            state.panelMode = PanelMode::BookmarkHistory;
+            state.panel.mode = PanelMode::BookmarkHistory;
             showSidePanel(state);
             break;
     }
 }
 
-void dispatchHotkey(ReaderState& state, int32_t id, AddBookmarkCommand addBookmark) {
+void dispatchHotkey(ReaderState& state, int32_t id) {
     if (id == 0) return;  // a refused registration: nothing fires for it
     // Each comparison stands alone, in this order.
     for (HotkeyAction action :
          {HotkeyAction::PreviousPage, HotkeyAction::NextPage, HotkeyAction::Boss,
           HotkeyAction::Transparency, HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory})
-        if (isIdOf(state, action, id)) runHotkeyAction(state, action, addBookmark);
+        if (isIdOf(state, action, id)) runHotkeyAction(state, action);
 }
 
-void dispatchDesktopShortcut(ReaderState& state, const std::string& id,
-                             AddBookmarkCommand addBookmark) {
+void dispatchDesktopShortcut(ReaderState& state, const std::string& id) {
     const std::optional<HotkeyAction> action = actionOfDesktopShortcut(id);
     if (!action || !state.desktopShortcuts.held[size_t(*action)]) return;
     // The desktop's shortcuts work everywhere; local mode keeps all but Boss
     // to the time the main window is active, as with the X grabs.
-    if (*action != HotkeyAction::Boss && !state.globalHotkeys &&
-        state.activationState != kActivated)
+    if (*action != HotkeyAction::Boss && !state.input.globalHotkeys && !state.input.windowActive)
         return;
-    runHotkeyAction(state, *action, addBookmark);
+    runHotkeyAction(state, *action);
 }
 
 void mouseHookProc(ReaderState& state, int32_t message, uint32_t mouseData) {
     Toolkit& tk = state.toolkit;
-    if (message == state.bossMouseMessage && message != 0) {
+    if (message == state.input.bossMouseMessage && message != 0) {
         hideSidePanel(state);
-        if (tk.clock.uptimeMs() - state.lastBossToggleMs > kBossDebounceMs) {
+        if (tk.clock.uptimeMs() - state.input.lastBossToggleMs > kBossDebounceMs) {
             toggleMainWindow(state);
-            state.lastBossToggleMs = tk.clock.uptimeMs();
+            state.input.lastBossToggleMs = tk.clock.uptimeMs();
         }
     }
     // Only a whole notch turns a page, whatever the message; the active
@@ -85,10 +84,11 @@ void mouseHookProc(ReaderState& state, int32_t message, uint32_t mouseData) {
     if (mouseData != kWheelAway && mouseData != kWheelToward) return;
     if (tk.mouse.activeWindowClass() != kReaderWindowClass) return;
     hideSidePanel(state);
-    const int32_t page = mouseData == kWheelAway ? state.currentPage - 1 : state.currentPage + 1;
-    if (page >= 1 && page <= state.pageCount) {
+    const int32_t page =
+        mouseData == kWheelAway ? state.book.currentPage - 1 : state.book.currentPage + 1;
+    if (page >= 1 && page <= state.book.pageCount) {
         drawPage(state, page);
-        state.panelMode = PanelMode::Chapters;
+        state.panel.mode = PanelMode::Chapters;
     }
 }
 

@@ -6,23 +6,18 @@
 
 namespace pagora {
 
-// What the add-bookmark hotkey runs: the menu's 增加书签, which lives above
-// this folder (the caller passes it; none does nothing).
-using AddBookmarkCommand = void (*)(ReaderState&);
-
 // The feedback event of `标签1`: runs the action whose registration id is
 // `id` (page back or forward, Boss, transparency, add a bookmark, bookmark
 // history). No action has the id 0.
-void dispatchHotkey(ReaderState& state, int32_t id, AddBookmarkCommand addBookmark);
+void dispatchHotkey(ReaderState& state, int32_t id);
 
 // Runs one hotkey action, however its hotkey arrived.
-void runHotkeyAction(ReaderState& state, HotkeyAction action, AddBookmarkCommand addBookmark);
+void runHotkeyAction(ReaderState& state, HotkeyAction action);
 
 // A press of a shortcut the desktop bound (`id` as the reader named it):
 // runs its action while the desktop holds it. In local mode only Boss runs
 // while the main window is not active.
-void dispatchDesktopShortcut(ReaderState& state, const std::string& id,
-                             AddBookmarkCommand addBookmark);
+void dispatchDesktopShortcut(ReaderState& state, const std::string& id);
 
 // Milliseconds that must pass between two toggles by the mouse Boss button.
 inline constexpr int64_t kBossDebounceMs = 500;

@@ -72,7 +72,7 @@ bool isAsking(const DesktopShortcutsState& desktop) {
 // Takes an action's X grab again, as the hotkey mode wants it now: Boss
 // always, the others in global mode or while the main window is active.
 void takeXGrab(ReaderState& state, HotkeyAction action) {
-    if (action == HotkeyAction::Boss || state.globalHotkeys || state.activationState == kActivated)
+    if (action == HotkeyAction::Boss || state.input.globalHotkeys || state.input.windowActive)
         registerHotkey(state, action);
 }
 
@@ -108,7 +108,7 @@ void askDesktopForShortcuts(ReaderState& state) {
     std::array<std::string, kHotkeyActionCount> asked;
     std::vector<ShortcutRequest> requests;
     for (const ShortcutName& name : kShortcutNames) {
-        const HotkeyBinding& binding = state.hotkeys[size_t(name.action)];
+        const HotkeyBinding& binding = state.input.hotkeys[size_t(name.action)];
         asked[size_t(name.action)] = desktopTrigger(binding.keyCode, binding.modifiers);
         requests.push_back({name.id, name.description, asked[size_t(name.action)]});
     }

@@ -105,14 +105,14 @@ TEST_F(WaylandSession, BoundShortcutsReplaceTheXGrabsAndRunTheirActions) {
     EXPECT_FALSE(fake.keys.press(kAlt, 50));
 
     app.onDesktopShortcutActivated("next-page");
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
     app.onDesktopShortcutActivated("boss");
     EXPECT_FALSE(fake.window.isVisible());
     app.onDesktopShortcutActivated("boss");
     EXPECT_TRUE(fake.window.isVisible());
     app.onDesktopShortcutActivated("no-such-shortcut");
     app.onDesktopShortcutActivated("");
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
 
     registerAllHotkeys(state);  // a save with the same combinations
     EXPECT_EQ(fake.keys.heldCount(), 0u) << "no X grab for what the desktop holds";
@@ -126,13 +126,13 @@ TEST_F(WaylandSession, InLocalModeOnlyBossRunsWhileTheReaderIsNotActive) {
     ASSERT_EQ(fake::openBookOfPages(fake, state, 3), 3);
     fake.shortcuts.answerLastBind();
     app.onDesktopShortcutActivated("next-page");
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(state.book.currentPage, 1);
     app.onDesktopShortcutActivated("boss");
     EXPECT_FALSE(fake.window.isVisible());
     app.onMainWindowActivated();
     EXPECT_EQ(fake.keys.heldCount(), 0u) << "activation takes no X grab the desktop holds";
     app.onDesktopShortcutActivated("next-page");
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
 }
 
 TEST(WaylandSessionLoss, EveryLossFallsBackToTheXGrabsAsTheModeWants) {
@@ -203,7 +203,7 @@ TEST_F(WaylandSession, TheSettingsWindowShowsWhatTheDesktopBoundChangedAndRefuse
     // The desktop binds Boss elsewhere and refuses the transparency hotkey.
     fake.shortcuts.answerLastBind({{"boss", "Ctrl+Alt+B"}, {"transparency", ""}});
     EXPECT_EQ(fake.keys.heldCount(), 1u) << "the refused one keeps its X grab";
-    EXPECT_NE(state.hotkeys[size_t(HotkeyAction::Transparency)].hotkeyId, 0);
+    EXPECT_NE(state.input.hotkeys[size_t(HotkeyAction::Transparency)].hotkeyId, 0);
     open([&](FakeForm& form, FormEvents& events) {
         EXPECT_EQ(form.text(kEditBoss), "Ctrl+Alt+B");
         EXPECT_EQ(form.at(kEditBoss).textColor, kChangedTextColor);
