@@ -86,30 +86,17 @@ FormSpec buildSettingsForm() {
 FormSpec buildWaylandSettingsForm() {
     FormSpec form = buildSettingsForm();
     form.height += 48;
-    form.controls.push_back({kMouseBossReason,
-                             FormControlKind::Label,
-                             "标签10",
-                             -1,
-                             9,
-                             238,
-                             428,
-                             22,
-                             "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器",
-                             {},
-                             false,
-                             false});
-    form.controls.push_back({kShortcutsStatus,
-                             FormControlKind::Label,
-                             "标签11",
-                             -1,
-                             9,
-                             262,
-                             428,
-                             22,
-                             {},
-                             {},
-                             false,
-                             false});
+    auto addLine = [&form](int id, const char* name, int y, Text text) {
+        FormControlSpec line;
+        line.id = id;
+        line.kind = FormControlKind::Label;
+        line.name = name;
+        line.x = 9, line.y = y, line.width = 428, line.height = 22;
+        line.text = std::move(text);
+        form.controls.push_back(std::move(line));
+    };
+    addLine(kMouseBossReason, "标签10", 238, "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器");
+    addLine(kShortcutsStatus, "标签11", 262, {});
     return form;
 }
 

@@ -173,14 +173,14 @@ Text desktopShortcutsStatusLine(const ReaderState& state) {
         case DesktopShortcutsStatus::Asking:
             return "正在向桌面申请全局快捷键……";
         case DesktopShortcutsStatus::Bound: {
-            Text line = "全局快捷键由桌面绑定，框内是桌面分配的按键";
+            Text line = "全局快捷键由桌面绑定";
             bool changed = false, refused = false;
             for (size_t a = 0; a < record.held.size(); ++a) {
                 changed = changed || record.changed[a];
                 refused = refused || !record.held[a];
             }
-            if (changed) line += "；蓝色为桌面改过的";
-            if (refused) line += "；红色为桌面拒绝的";
+            if (changed) line += "，蓝色为桌面改过的";
+            if (refused) line += "，红色为桌面拒绝的";
             return line;
         }
         case DesktopShortcutsStatus::FellBack:

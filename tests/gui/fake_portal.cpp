@@ -3,13 +3,14 @@
 // shortcut to its preferred trigger) and Session.Close, their answers as
 // Response signals of the request objects. It prints each call it gets on
 // standard output, one line each.
-//   fake-portal MODE [LATE_MS]
-// MODE: bind (answers at once, or after LATE_MS), error (CreateSession fails),
-// refuse (the user refuses the bind), absent (no GlobalShortcuts at all).
-// A test drives it through org.pagora.test.FakePortal on the same object:
-// Activate(s id) presses a bound shortcut, Change(s id, s trigger) rebinds
-// one as a user would in the desktop's settings, CloseSession() ends the
-// session as the desktop would.
+//   fake-portal MODE
+// MODE: bind (answers at once), late (answers when told), error
+// (CreateSession fails), refuse (the user refuses the bind), absent (no
+// GlobalShortcuts at all). A test drives it through
+// org.pagora.test.FakePortal on the same object: Answer() sends the answers
+// held back so far, Activate(s id) presses a bound shortcut, Change(s id,
+// s trigger) rebinds one as a user would in the desktop's settings,
+// CloseSession() ends the session as the desktop would.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -18,7 +19,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QDateTime>
-#include <QTimer>
 #include <cstdio>
 
 struct Shortcut {
@@ -57,7 +57,7 @@ void say(const QString& line) {
 
 class Portal : public QDBusVirtualObject {
   public:
-    Portal(QString mode, int lateMs) : mode_(std::move(mode)), lateMs_(lateMs) {}
+    explicit Portal(QString mode) : mode_(std::move(mode)) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -91,8 +91,10 @@ class Portal : public QDBusVirtualObject {
         QDBusMessage signal = QDBusMessage::createSignal(
             request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         signal << response << results;
-        QDBusConnection bus = connection;
-        QTimer::singleShot(lateMs_, [bus, signal]() mutable { bus.send(signal); });
+        if (mode_ == "late")
+            heldBack_.append(signal);
+        else
+            connection.send(signal);
     }
 
     bool createSession(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -152,7 +154,10 @@ class Portal : public QDBusVirtualObject {
         const QList<QVariant> arguments = message.arguments();
         const QString member = message.member();
         say("control " + member);
-        if (member == "Activate" && arguments.size() == 1) {
+        if (member == "Answer") {
+            for (const QDBusMessage& answer : heldBack_) connection.send(answer);
+            heldBack_.clear();
+        } else if (member == "Activate" && arguments.size() == 1) {
             for (const char* name : {"Activated", "Deactivated"}) {
                 QDBusMessage signal = QDBusMessage::createSignal(kRoot, kShortcuts, name);
                 signal << QVariant::fromValue(QDBusObjectPath(session_)) << arguments.at(0)
@@ -188,7 +193,7 @@ class Portal : public QDBusVirtualObject {
     }
 
     QString mode_;
-    int lateMs_ = 0;
+    QList<QDBusMessage> heldBack_;  // answers of the late portal, not sent yet
     QString session_;
     ShortcutList bound_;
 };
@@ -198,12 +203,12 @@ class Portal : public QDBusVirtualObject {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fake-portal bind|error|refuse|absent [LATE_MS]\n");
+        std::fprintf(stderr, "usage: fake-portal bind|late|error|refuse|absent\n");
         return 2;
     }
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<ShortcutList>();
-    Portal portal(QString::fromLocal8Bit(argv[1]), argc > 2 ? std::atoi(argv[2]) : 0);
+    Portal portal(QString::fromLocal8Bit(argv[1]));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(kRoot, &portal, QDBusConnection::SubPath) ||
         !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {

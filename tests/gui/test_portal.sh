@@ -28,7 +28,7 @@ stop() {
     wait "$1" 2>/dev/null || true
 }
 
-# start_portal MODE [LATE_MS]: the fake portal, its calls in portal.log.
+# start_portal MODE: the fake portal, its calls in portal.log.
 start_portal() {
     "$FAKE_PORTAL" "$@" >"$GUI_TMP/portal.log" 2>&1 &
     PORTAL_PID=$!
@@ -83,10 +83,15 @@ gui_check "a session closed by the desktop is noticed" gui_wait_for 5 said "clos
 gui_check "and the X hotkeys serve again" x_boss_serves
 
 stop "$PORTAL_PID"
-start_portal bind 4000
+start_portal late
 start
+gui_wait_for 10 portal_got CreateSession || gui_fail "no session asked for"
 gui_check "while a late portal keeps the reader waiting, the X hotkeys serve" x_boss_serves
-gui_check "its late answer is taken" gui_wait_for 15 said "the desktop bound 6 of 6"
+portal Answer
+gui_wait_for 10 portal_got BindShortcuts || gui_fail "no bind after the late session"
+gui_check "the reader is still waiting for the bind" x_boss_serves
+portal Answer
+gui_check "its late answer is taken" gui_wait_for 10 said "the desktop bound 6 of 6"
 portal Activate string:boss
 gui_check "and Boss then comes through the portal" gui_wait_for 5 unmapped
 portal Activate string:boss

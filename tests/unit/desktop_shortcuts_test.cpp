@@ -227,7 +227,7 @@ TEST_F(WaylandSession, TheSettingsWindowShowsWhatTheDesktopBoundChangedAndRefuse
     fake.shortcuts.answerLastBind();
     EXPECT_EQ(fake.keys.heldCount(), 0u);
     open([&](FakeForm& form, FormEvents&) {
-        EXPECT_EQ(form.text(kShortcutsStatus), "全局快捷键由桌面绑定，框内是桌面分配的按键");
+        EXPECT_EQ(form.text(kShortcutsStatus), "全局快捷键由桌面绑定");
     });
 
     // The desktop closes the session: the window says so.
