@@ -142,6 +142,9 @@ gui_setup() {
     # Ended from outside (a timeout), it still tears everything down.
     trap 'exit 143' TERM
     export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+    # An X11 session, even when the tests run from a Wayland one: the reader
+    # would otherwise bind its hotkeys through that desktop's portal.
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE
     export XDG_RUNTIME_DIR="$GUI_TMP/runtime" XDG_CONFIG_HOME="$GUI_TMP/config"
     export HOME="$GUI_TMP/home"
     mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
