@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     pagora::qt::QtCanvas canvas(400, 500);
     pagora::qt::QtTextMeasurer measurer;
     pagora::Toolkit& base = fake.toolkit();
-    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs, base.timers, base.events,
-                              base.clock,  base.files, measurer,     base.keys,   base.mouse};
+    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs,  base.timers,
+                              base.events, base.clock, base.files,    measurer,
+                              base.keys,   base.mouse, base.shortcuts};
     pagora::ReaderState state(qtToolkit);
     state.look.font.sizePt = 10;
     state.look.font = {"宋体", 10, false};

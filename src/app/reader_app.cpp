@@ -9,6 +9,7 @@
 #include "lifecycle/tray.h"
 #include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
+#include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
 #include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
@@ -125,6 +126,18 @@ void ReaderApp::onDesktopMouse(const DesktopMouseEvent& event) {
 
 void ReaderApp::onMainWindowResized() {
     onWindowResized(state_);
+}
+
+void ReaderApp::onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) {
+    pagora::onDesktopShortcutsBound(state_, bound);
+}
+
+void ReaderApp::onDesktopShortcutActivated(const std::string& id) {
+    dispatchDesktopShortcut(state_, id);
+}
+
+void ReaderApp::onDesktopShortcutsLost(ShortcutsLoss why) {
+    pagora::onDesktopShortcutsLost(state_, why);
 }
 
 }  // namespace pagora

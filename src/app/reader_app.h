@@ -29,6 +29,9 @@ class ReaderApp : public ReaderEvents {
     void onHotkeyFeedback(int32_t id) override;
     void onDesktopMouse(const DesktopMouseEvent& event) override;
     void onMainWindowResized() override;
+    void onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) override;
+    void onDesktopShortcutActivated(const std::string& id) override;
+    void onDesktopShortcutsLost(ShortcutsLoss why) override;
 
   private:
     ReaderState& state_;

@@ -120,26 +120,26 @@ Text readBookChoice(Files& files, const Text& file, const Text& book, const Text
 bool storeBookChoice(Files& files, const Text& file, const Text& book, const Text& key,
                      const Text& value) {
     if (book.empty() || key.empty()) return false;
-    const FileChange outcome = files.rewrite(file, [&](const std::optional<std::string>& bytes) {
-        const std::vector<Text> lines = bookChoiceLinesOf(bytes.value_or(std::string()));
-        std::vector<Text> kept;
-        bool placed = false;
-        BookChoice choice;
-        for (const Text& line : lines) {
-            if (!parseBookChoiceLine(line, choice) || choice.book != book || choice.key != key) {
-                kept.push_back(line);
-            } else if (!placed && !value.empty()) {
-                kept.push_back(bookChoiceLine({key, value, book}));  // in its old place
-                placed = true;
-            }
+    // A file that is there but cannot be read holds choices this reader never
+    // saw: it is not replaced.
+    const std::optional<std::vector<Text>> lines = readLines(files, file);
+    if (!lines) return false;
+    std::vector<Text> kept;
+    bool placed = false;
+    BookChoice choice;
+    for (const Text& line : *lines) {
+        if (!parseBookChoiceLine(line, choice) || choice.book != book || choice.key != key) {
+            kept.push_back(line);
+        } else if (!placed && !value.empty()) {
+            kept.push_back(bookChoiceLine({key, value, book}));  // in its old place
+            placed = true;
         }
-        if (!placed && !value.empty()) kept.push_back(bookChoiceLine({key, value, book}));
-        if (kept == lines) return std::optional<std::string>();  // nothing changes: no write
-        std::string out;
-        for (const Text& line : kept) out += line + "\r\n";
-        return std::optional<std::string>(out);
-    });
-    return outcome != FileChange::Failed;
+    }
+    if (!placed && !value.empty()) kept.push_back(bookChoiceLine({key, value, book}));
+    if (kept == *lines) return true;  // nothing changes: no write
+    std::string bytes;
+    for (const Text& line : kept) bytes += line + "\r\n";
+    return files.replaceAll(file, bytes);
 }
 
 }  // namespace pagora

@@ -68,11 +68,9 @@ std::optional<std::vector<Text>> readBookmarkFile(const Files& files) {
 bool flushBookmarkFile(Files& files, const std::vector<Text>& lines) {
     // The file usually says this already (every opening of the history writes
     // it back unchanged): then nothing is written.
-    const FileChange outcome =
-        files.rewrite(bookmarkFilePath(files), [&](const std::optional<std::string>&) {
-            return std::optional<std::string>(bookmarkFileBytes(lines));
-        });
-    return outcome != FileChange::Failed;
+    return files.rewrite(bookmarkFilePath(files), [&](const std::optional<std::string>&) {
+        return bookmarkFileBytes(lines);
+    });
 }
 
 }  // namespace pagora

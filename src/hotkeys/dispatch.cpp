@@ -3,6 +3,8 @@
 #include "appearance/layering.h"
 #include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
+#include "settings/desktop_shortcuts.h"
+#include "settings/hotkeys.h"
 #include "toolkit/desktop_input.h"
 #include "view/page_renderer.h"
 
@@ -22,23 +24,50 @@ void toggleMainWindow(ReaderState& state) {
 
 }  // namespace
 
+void runHotkeyAction(ReaderState& state, HotkeyAction action) {
+    switch (action) {
+        // The page turns rely on drawPage to stop at the first and the last page.
+        case HotkeyAction::PreviousPage:
+            drawPage(state, state.book.currentPage - 1);
+            break;
+        case HotkeyAction::NextPage:
+            drawPage(state, state.book.currentPage + 1);
+            break;
+        case HotkeyAction::Boss:
+            toggleMainWindow(state);
+            break;
+        case HotkeyAction::Transparency:
+            state.look.windowAlpha = state.look.fullyTransparent ? 255 : 0;
+            applyLayering(state, state.look.windowAlpha);
+            state.look.fullyTransparent = !state.look.fullyTransparent;
+            break;
+        case HotkeyAction::AddBookmark:
+            addBookmarkFromMenu(state);
+            break;
+        case HotkeyAction::BookmarkHistory:
+            state.panel.mode = PanelMode::BookmarkHistory;
+            showSidePanel(state);
+            break;
+    }
+}
+
 void dispatchHotkey(ReaderState& state, int32_t id) {
     if (id == 0) return;  // a refused registration: nothing fires for it
-    // Each comparison stands alone; the page turns rely on drawPage to stop at
-    // the first and the last page.
-    if (isIdOf(state, HotkeyAction::PreviousPage, id)) drawPage(state, state.book.currentPage - 1);
-    if (isIdOf(state, HotkeyAction::NextPage, id)) drawPage(state, state.book.currentPage + 1);
-    if (isIdOf(state, HotkeyAction::Boss, id)) toggleMainWindow(state);
-    if (isIdOf(state, HotkeyAction::Transparency, id)) {
-        state.look.windowAlpha = state.look.fullyTransparent ? 255 : 0;
-        applyLayering(state, state.look.windowAlpha);
-        state.look.fullyTransparent = !state.look.fullyTransparent;
-    }
-    if (isIdOf(state, HotkeyAction::AddBookmark, id)) addBookmarkFromMenu(state);
-    if (isIdOf(state, HotkeyAction::BookmarkHistory, id)) {
-        state.panel.mode = PanelMode::BookmarkHistory;
-        showSidePanel(state);
-    }
+    // Each comparison stands alone, in this order.
+    for (HotkeyAction action :
+         {HotkeyAction::PreviousPage, HotkeyAction::NextPage, HotkeyAction::Boss,
+          HotkeyAction::Transparency, HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory})
+        if (isIdOf(state, action, id)) runHotkeyAction(state, action);
+}
+
+void dispatchDesktopShortcut(ReaderState& state, const std::string& id) {
+    const std::optional<HotkeyAction> action = actionOfDesktopShortcut(id);
+    if (!action || !state.desktopShortcuts.held[size_t(*action)]) return;
+    // The desktop's shortcuts work everywhere; local mode keeps all but Boss
+    // to the time the main window is active, as with the X grabs.
+    if (*action != HotkeyAction::Boss && !state.input.globalHotkeys && !state.input.windowActive)
+        return;
+    runHotkeyAction(state, *action);
 }
 
 void mouseHookProc(ReaderState& state, const DesktopMouseEvent& event) {

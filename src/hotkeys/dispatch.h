@@ -1,5 +1,7 @@
 #pragma once
 // What the hotkeys and the desktop's mouse do to the reader. UI thread only.
+#include <string>
+
 #include "state/reader_state.h"
 
 namespace pagora {
@@ -8,6 +10,14 @@ namespace pagora {
 // back or forward, Boss, transparency, add a bookmark, bookmark history). No
 // action has the id 0.
 void dispatchHotkey(ReaderState& state, int32_t id);
+
+// Runs one hotkey action, however its hotkey arrived.
+void runHotkeyAction(ReaderState& state, HotkeyAction action);
+
+// A press of a shortcut the desktop bound (`id` as the reader named it):
+// runs its action while the desktop holds it. In local mode only Boss runs
+// while the main window is not active.
+void dispatchDesktopShortcut(ReaderState& state, const std::string& id);
 
 // Milliseconds that must pass between two toggles by the mouse Boss button.
 inline constexpr int64_t kBossDebounceMs = 500;

@@ -15,6 +15,7 @@ void shutDown(ReaderState& state) {
     removeTrayIcon(state.toolkit.window);
     releaseMouseHook(state);
     unregisterAllHotkeys(state);
+    state.toolkit.shortcuts.release();
     recordBookmark(state, true);  // nothing when no book file is open
     // Rewritten also when nothing was recorded; a failure is not reported.
     flushBookmarkFile(state.toolkit.files, state.bookmarks.lines);

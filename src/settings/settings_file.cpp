@@ -29,7 +29,7 @@ void rewriteSettings(ReaderState& state, Write write) {
                                 [&](const std::optional<std::string>& old) {
                                     Profile profile(old.value_or(std::string()));
                                     write(profile);
-                                    return std::optional<std::string>(profile.bytes());
+                                    return profile.bytes();
                                 });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appearance/layering.h"
+#include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
 #include "settings/key_names.h"
 #include "settings/settings_file.h"
@@ -79,6 +80,24 @@ FormSpec buildSettingsForm() {
     return form;
 }
 
+// In a Wayland session the window grows by two lines below the hotkeys.
+FormSpec buildWaylandSettingsForm() {
+    FormSpec form = buildSettingsForm();
+    form.height += 48;
+    auto addLine = [&form](int id, const char* name, int y, Text text) {
+        FormControlSpec line;
+        line.id = id;
+        line.kind = FormControlKind::Label;
+        line.name = name;
+        line.x = 9, line.y = y, line.width = 428, line.height = 22;
+        line.text = std::move(text);
+        form.controls.push_back(std::move(line));
+    };
+    addLine(kMouseBossReason, "标签10", 238, "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器");
+    addLine(kShortcutsStatus, "标签11", 262, {});
+    return form;
+}
+
 const HotkeyRow* rowOfEdit(int control) {
     for (const HotkeyRow& row : kHotkeyRows)
         if (row.edit == control) return &row;
@@ -89,6 +108,11 @@ const HotkeyRow* rowOfEdit(int control) {
 
 const FormSpec& settingsForm() {
     static const FormSpec form = buildSettingsForm();
+    return form;
+}
+
+const FormSpec& waylandSettingsForm() {
+    static const FormSpec form = buildWaylandSettingsForm();
     return form;
 }
 
@@ -108,7 +132,8 @@ Color deriveColorKey(PageLook& look, Color textColor) {
 void openSettingsWindow(ReaderState& state) {
     state.toolkit.window.setAlwaysOnTop(false);
     SettingsWindow window(state);
-    state.toolkit.dialogs.showForm(settingsForm(), window);
+    const bool wayland = state.toolkit.shortcuts.waylandSession();
+    state.toolkit.dialogs.showForm(wayland ? waylandSettingsForm() : settingsForm(), window);
 }
 
 void SettingsWindow::onCreated(Form& form) {
@@ -138,6 +163,26 @@ void SettingsWindow::onCreated(Form& form) {
     form.setColor(kColorPicker, state_.look.fontColor);
     if (!state_.look.transparentLook) {
         for (int control : {kColorPicker, kSizeCombo, kFaceCombo}) form.setEnabled(control, false);
+    }
+    if (state_.toolkit.shortcuts.waylandSession()) showDesktopShortcuts(form);
+}
+
+// A Wayland session: the middle button cannot reach the reader over Wayland
+// programs, and the boxes show what the desktop bound (the saved choice of
+// the middle button stays as it is).
+void SettingsWindow::showDesktopShortcuts(Form& form) {
+    form.setEnabled(kMouseBossCheck, false);
+    form.setText(kShortcutsStatus, desktopShortcutsStatusLine(state_));
+    const DesktopShortcutsState& desktop = state_.desktopShortcuts;
+    if (desktop.status != DesktopShortcutsStatus::Bound) return;
+    for (HotkeyAction action : kActionOrder) {
+        const size_t a = size_t(action);
+        if (!desktop.held[a]) {
+            form.setTextColor(editBoxOf(action), kTakenTextColor);
+            continue;
+        }
+        if (!desktop.triggers[a].empty()) form.setText(editBoxOf(action), desktop.triggers[a]);
+        form.setTextColor(editBoxOf(action), desktop.changed[a] ? kChangedTextColor : Color(0));
     }
 }
 

@@ -35,16 +35,25 @@ enum SettingsControl : int {
     kModeCheck,
     kResetCheck,
     kSaveButton,
+    // In a Wayland session only: why the middle button is off, and the state
+    // of the desktop's shortcuts.
+    kMouseBossReason,
+    kShortcutsStatus,
 };
 
 // The form "系统设置" with every control at its place.
 const FormSpec& settingsForm();
+// The same in a Wayland session: taller, with two lines of its own below.
+const FormSpec& waylandSettingsForm();
 // The edit box that captures `action`'s combination.
 int editBoxOf(HotkeyAction action);
 
 // The colour that marks a capture box whose combination cannot be had (held
 // by another program, or by another action of this one).
 inline constexpr Color kTakenTextColor = 0x0000E0;
+// The colour of a capture box whose shortcut the desktop bound to another
+// trigger than the one asked for.
+inline constexpr Color kChangedTextColor = 0xE00000;
 
 // The menu item 系统设置: the window, modal; returns once it is closed.
 void openSettingsWindow(ReaderState& state);
@@ -70,6 +79,7 @@ class SettingsWindow : public FormEvents {
 
   private:
     void showCombination(Form& form, HotkeyAction action);
+    void showDesktopShortcuts(Form& form);
     bool combinationTaken(HotkeyAction action);
     ReaderState& state_;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/color.h"
@@ -105,7 +106,8 @@ struct ReaderFields {
     SidePanel panel;
     BookmarkLines bookmarks;
     AutoTurn autoTurn;
-    bool shutDownStarted = false;  // shutDown has run (it runs once)
+    DesktopShortcutsState desktopShortcuts;  // the desktop's own bindings (Wayland)
+    bool shutDownStarted = false;            // shutDown has run (it runs once)
 };
 
 // The state: its parts and the toolkit through which it reaches the platform.

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "toolkit/desktop_input.h"
+#include "toolkit/desktop_shortcuts.h"
 #include "toolkit/main_window.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
@@ -50,6 +53,11 @@ class ReaderEvents {
     // The window has a new size (from the reader, the user or the window
     // manager); coalesced, delivered once the resizing has settled.
     virtual void onMainWindowResized() = 0;
+    // The desktop's shortcuts (DesktopShortcuts): what it has bound now, a
+    // press of a bound one, and the end of its shortcuts for the reader.
+    virtual void onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) = 0;
+    virtual void onDesktopShortcutActivated(const std::string& id) = 0;
+    virtual void onDesktopShortcutsLost(ShortcutsLoss why) = 0;
 };
 
 }  // namespace pagora

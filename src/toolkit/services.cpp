@@ -2,12 +2,15 @@
 
 namespace pagora {
 
-FileChange Files::rewrite(const Text& path, const FileBytesChange& change) {
-    std::optional<std::string> current = readAll(path);
-    if (!current && exists(path)) return FileChange::Failed;
-    const std::optional<std::string> changed = change(current);
-    if (!changed || changed == current) return FileChange::Unchanged;
-    return replaceAll(path, *changed) ? FileChange::Written : FileChange::Failed;
+bool Files::rewrite(const Text& path,
+                    const std::function<std::string(const std::optional<std::string>&)>& change) {
+    const FileChange result = changeLocked(
+        path, [&](const std::optional<std::string>& old) -> std::optional<std::string> {
+            std::string bytes = change(old);
+            if (old == bytes) return std::nullopt;
+            return bytes;
+        });
+    return result != FileChange::Failed;
 }
 
 }  // namespace pagora

@@ -87,20 +87,21 @@ class Files {
     virtual bool replaceAll(const Text& path, std::string_view bytes) = 0;
     // A read-modify-write that never loses another writer's work: holding an
     // advisory lock that every process changing the file this way takes, it
-    // runs `rewrite`. Waits a few seconds at most for another holder of the
-    // lock, then fails.
+    // reads the file afresh, hands the bytes to `change` and replaces the file
+    // atomically with what `change` returns. A file that exists but cannot
+    // be read is never replaced (`change` is not called). Waits a few seconds
+    // at most for another holder of the lock, then fails.
     virtual FileChange changeLocked(const Text& path, const FileBytesChange& change) = 0;
     // Removes what replacements of `path` interrupted by a crash left beside
     // it, once older than `olderThanSeconds` (a younger one may be another
     // process's replacement under way).
     virtual void removeStaleTemporaries(const Text& path, int olderThanSeconds) = 0;
 
-    // The one safe read-modify-write: reads the file once, hands its bytes to
-    // `change` and replaces the file atomically with what `change` returns. A
-    // file that exists but cannot be read is never replaced (`change` is not
-    // called), since it may hold what the reader never saw; one that holds the
-    // new bytes already is left as it is.
-    FileChange rewrite(const Text& path, const FileBytesChange& change);
+    // `changeLocked` for a change that always has new bytes: a file that
+    // holds them already is left as it is. False when the file could not be
+    // locked, read or written (the file then stays as it was).
+    bool rewrite(const Text& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& change);
 };
 
 }  // namespace pagora

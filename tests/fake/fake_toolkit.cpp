@@ -333,10 +333,22 @@ std::filesystem::path makeTempRoot() {
 }
 }  // namespace
 
+void FakeDesktopShortcuts::answerLastBind(const std::map<std::string, Text>& triggers) {
+    std::vector<BoundShortcut> bound;
+    for (const ShortcutRequest& request : binds.back()) {
+        const auto given = triggers.find(request.id);
+        if (given == triggers.end())
+            bound.push_back({request.id, request.preferredTrigger});
+        else if (!given->second.empty())
+            bound.push_back({request.id, given->second});
+    }
+    if (receiver) receiver->onDesktopShortcutsBound(bound);
+}
+
 FakeToolkit::FakeToolkit()
-    : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs, timers,
-                                                           events, clock,  files,   measurer,
-                                                           keys,   mouse} {}
+    : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs,  timers,
+                                                           events, clock,  files,    measurer,
+                                                           keys,   mouse,  shortcuts} {}
 
 FakeToolkit::~FakeToolkit() {
     std::error_code ignored;

@@ -353,6 +353,26 @@ class FakeMouseWatch : public MouseWatch {
     int64_t nextHandle_ = 100;
 };
 
+// The desktop's shortcuts in memory: records what the reader asks and lets a
+// test answer as the desktop would. Not a Wayland session unless `wayland`.
+class FakeDesktopShortcuts : public DesktopShortcuts {
+  public:
+    bool waylandSession() const override { return wayland; }
+    void bind(const std::vector<ShortcutRequest>& shortcuts) override {
+        binds.push_back(shortcuts);
+    }
+    void release() override { ++releases; }
+    // The desktop binds every shortcut of the last request with the trigger it
+    // asked for, except those in `triggers` (id -> the desktop's trigger; an
+    // empty one is left unbound).
+    void answerLastBind(const std::map<std::string, Text>& triggers = {});
+
+    ReaderEvents* receiver = nullptr;
+    bool wayland = false;
+    std::vector<std::vector<ShortcutRequest>> binds;  // every request, in order
+    int releases = 0;
+};
+
 // Advances: 8 px for an ASCII byte, 16 px for a two-byte character, in any
 // font but `wideFace`, where both are twice as wide (so a test sees which
 // face lines were broken in). Set `wideFace` before a load starts.
@@ -375,7 +395,8 @@ class FakeToolkit {
     // The same toolkit with another file service (a read-only or missing
     // folder, say).
     Toolkit withFiles(Files& other) {
-        return {window, canvas, dialogs, timers, events, clock, other, measurer, keys, mouse};
+        return {window, canvas,   dialogs, timers, events,   clock,
+                other,  measurer, keys,    mouse,  shortcuts};
     }
     Text dir() const;                          // the run directory, as a Text
     Text path(const std::string& name) const;  // a file in it
@@ -391,6 +412,7 @@ class FakeToolkit {
     FakeMeasurer measurer;
     FakeKeyGrabs keys;
     FakeMouseWatch mouse;
+    FakeDesktopShortcuts shortcuts;
     std::filesystem::path root;
     PosixFiles files;
 

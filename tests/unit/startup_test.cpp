@@ -135,6 +135,9 @@ class ReadOnlyFiles : public PosixFiles {
   public:
     using PosixFiles::PosixFiles;
     bool replaceAll(const Text&, std::string_view) override { return false; }
+    FileChange changeLocked(const Text&, const FileBytesChange&) override {
+        return FileChange::Failed;
+    }
 };
 
 TEST(Startup, UnwritableFolderKeepsTheSettingsInMemory) {

@@ -106,6 +106,28 @@ bool replaceFile(const std::string& target, std::string_view bytes) {
 // How long changeLocked waits for another holder of the lock.
 constexpr auto kLockPatience = std::chrono::seconds(3);
 
+enum class ReadOutcome { Read, Missing, Failed };
+
+// Reads the whole regular file at `target`; Missing only when nothing is there.
+ReadOutcome readWhole(const std::string& target, std::string& out) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return ok ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
 // The lock file beside `target`, locked; -1 when it cannot be had in time.
 int takeLock(const std::string& target) {
     const std::string lockPath = target + ".lock";
@@ -219,9 +241,21 @@ bool PosixFiles::replaceAll(const Text& path, std::string_view bytes) {
 }
 
 FileChange PosixFiles::changeLocked(const Text& path, const FileBytesChange& change) {
-    const int lock = takeLock(fsPath(path));
+    const std::string target = fsPath(path);
+    const int lock = takeLock(target);
     if (lock < 0) return FileChange::Failed;
-    const FileChange outcome = rewrite(path, change);
+    std::string bytes;
+    const ReadOutcome read = readWhole(target, bytes);
+    FileChange outcome = FileChange::Failed;
+    if (read != ReadOutcome::Failed) {
+        std::optional<std::string> current;
+        if (read == ReadOutcome::Read) current = std::move(bytes);
+        const std::optional<std::string> changed = change(current);
+        if (!changed || changed == current)
+            outcome = FileChange::Unchanged;
+        else if (replaceFile(target, *changed))
+            outcome = FileChange::Written;
+    }
     ::close(lock);  // gives the lock up
     return outcome;
 }

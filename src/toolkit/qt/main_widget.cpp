@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/file_names.h"
 #include "toolkit/form_layout.h"
@@ -19,6 +20,7 @@
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/tray_icon.h"
+#include "toolkit/x11/x11_desktop.h"
 #include "toolkit/x11/x11_shape.h"
 #include "toolkit/x11/x11_window.h"
 
@@ -148,6 +150,9 @@ void MainWidget::setLayering(Color key, int alpha) {
     // Partial opacity needs a compositor; without one only 0 (an empty shape)
     // and 255 make a difference.
     if (windowHandle() && alpha_ > 0) windowHandle()->setOpacity(alpha_ / 255.0);
+    if (testAttribute(Qt::WA_WState_Created) && !gone_) {
+        x11::declareLook(uint32_t(winId()), alpha_ == 255);
+    }
     refreshShape();
 }
 
@@ -226,6 +231,9 @@ void MainWidget::resizeEvent(QResizeEvent* event) {
     canvasWidget_->setGeometry(rect());
     sizingFrame_->setGeometry(rect());
     canvas_.resize(width(), height());
+    // Resized from outside (without a window manager, say): the new size is
+    // the one held.
+    holdSize(size());
     scheduleShapeRefresh();
     // The reader draws the page again once the sizes have settled.
     if (resizeReportPending_) return;
@@ -299,8 +307,49 @@ void MainWidget::setKeptAbove(bool above) {
 
 void MainWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    const auto window = uint32_t(winId());
     // Qt maps the window with the state of its creation flags.
-    if (!keptAbove_) x11::setKeptAbove(uint32_t(winId()), false, true);
+    if (!keptAbove_) x11::setKeptAbove(window, false, true);
+    // Qt tells the window manager the size limits as it maps the window.
+    holdSize(size());
+    if (watchedWindow_ != window) {
+        watchedWindow_ = window;
+        x11::dropSyncRequest(window);
+        x11::watchManaged(window, this, [this] { managedAnew(); });
+    }
+}
+
+void MainWidget::managedAnew() {
+    if (gone_ || ended_ || bypassingWindowManager_ || !isVisible()) return;
+    const auto window = uint32_t(winId());
+    // Some window managers forget always-on-top when they take a window in
+    // anew, after it was hidden or slid off the screen.
+    if (keptAbove_) x11::reassertKeptAbove(window);
+    x11::declareLook(window, alpha_ == 255);
+    // Some place a window handed back to them where they see fit; the place
+    // asked for is asked for again, once.
+    if (const std::optional<QPoint> wanted = std::exchange(placeWanted_, std::nullopt)) {
+        int x = 0, y = 0;
+        if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
+            x11::requestPosition(window, wanted->x(), wanted->y());
+        }
+    }
+}
+
+void MainWidget::resizeOwn(const QSize& wanted) {
+    const QSize size = wanted.expandedTo(minimumSize());
+    holdSize(size);
+    resize(size);
+}
+
+void MainWidget::holdSize(const QSize& size) {
+    QWindow* window = windowHandle();
+    // Elsewhere the window stays resizable from outside.
+    if (!window || gone_ || !x11::windowManagerTiles()) return;
+    // The limits go to the window manager at once; a window outside them is
+    // resized to them by Qt.
+    if (window->minimumSize() != size) window->setMinimumSize(size);
+    if (window->maximumSize() != size) window->setMaximumSize(size);
 }
 
 void MainWidget::moveExactly(int x, int y) {
@@ -329,6 +378,7 @@ void MainWidget::setBypassingWindowManager(bool bypass, QPoint at) {
     if (bypass) x11::waitUntilChildOfRoot(uint32_t(winId()), 500);
     windowHandle()->setFlag(Qt::X11BypassWindowManagerHint, bypass);
     move(at);
+    if (!bypass) placeWanted_ = at;
     // Sliding back takes no focus from the window the user works in (a user
     // time of 0 asks the window manager not to activate the window).
     windowHandle()->setProperty("_q_showWithoutActivating", true);
@@ -343,7 +393,7 @@ void MainWidget::resizeInteractively() {
     sizingFrame_->show();
     sizingFrame_->raise();
     refreshShape();
-    resizeFromCorner(*this);
+    resizeFromCorner(*this, [this](const QSize& size) { resizeOwn(size); });
     sizingFrame_->hide();
     sizing_ = false;
     refreshShape();
