@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "fake/fake_toolkit.h"
 #include "fake/started_reader.h"
-#include "hotkeys/settings_window.h"
+#include "settings_window/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "settings/hotkeys.h"
 
