@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "book/width_cache.h"
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/color.h"
@@ -18,6 +19,14 @@ namespace pagora {
 
 class ChapterIndexer;
 class PanelList;
+class WorkerPool;
+
+// What one load hands to the next: the character widths measured so far
+// (kept between runs too) and the worker threads, made by the first load.
+struct LoadHelpers {
+    WidthCache widths;
+    std::shared_ptr<WorkerPool> workers;
+};
 
 // What the side panel lists.
 enum class PanelMode { Chapters, BookmarkHistory };
@@ -44,6 +53,7 @@ struct ReaderFields {
     int32_t linesPerPage = 0;
     bool loadRunning = false;        // a load is under way; further ones wait
     std::vector<Text> pendingLoads;  // paths asked for during a load, in order
+    LoadHelpers loadHelpers;
 
     PanelMode panelMode = PanelMode::Chapters;
     std::vector<Text> chapterTitles;

@@ -72,6 +72,10 @@ class Files {
     // Replaces the file's content atomically (a temporary file beside it, then
     // a rename); false when it could not be written, the old file untouched.
     virtual bool replaceAll(const Text& path, std::string_view bytes) = 0;
+    // The directory for files the program can always make again (measured
+    // widths), without a trailing "/", created when missing; empty when there
+    // is none.
+    virtual Text cacheDirectory() { return {}; }
 };
 
 }  // namespace pagora

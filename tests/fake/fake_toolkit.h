@@ -350,12 +350,14 @@ class FakeMouseWatch : public MouseWatch {
 };
 
 // Advances: 8 px for an ASCII byte, 16 px for a two-byte character, whatever
-// the font.
+// the font; its widths are kept between runs under `identity`.
 class FakeMeasurer : public TextMeasurer {
   public:
     double advance(const FontSpec&, std::string_view ch) const override {
         return ch.size() >= 2 ? 16.0 : 8.0;
     }
+    Text fontIdentity(const FontSpec&) const override { return identity; }
+    Text identity = "8 and 16 pixels";
 };
 
 // Everything in one place; its files live in a fresh temporary directory
