@@ -66,7 +66,8 @@ TEST(QtTextMeasurerTest, ACharacterMeasuresAsItIsLaidOut) {
         for (unsigned code = 0x20; code < 0x10000; ++code) {
             if (code >= 0x80 && code < 0x8140) code = 0x8140;
             const char bytes[2] = {char(code >> 8), char(code & 0xFF)};
-            const std::string_view ch = code < 0x80 ? std::string_view(bytes + 1, 1) : bytes;
+            const std::string_view ch =
+                code < 0x80 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
             const QString laidOut = QString::fromStdU16String(cp936ToUtf16(ch));
             if (measurer.advance(font, ch) != metrics.horizontalAdvance(laidOut)) ++differ;
         }

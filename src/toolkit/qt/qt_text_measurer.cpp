@@ -176,13 +176,12 @@ double QtTextMeasurer::advance(const FontSpec& font, std::string_view ch) const 
 
 Text QtTextMeasurer::fontIdentity(const FontSpec& font) const {
     const QFont qfont = toQFont(font);
-    QString identity = QStringLiteral("Qt " QT_VERSION_STR);
-    // Each face a character may come from, in order.
-    for (const QString& family : qfont.families()) {
-        QFont face = qfont;
-        face.setFamilies({family});
-        identity += "; " + faceIdentity(QRawFont::fromFont(face));
-    }
+    // The faces asked for in order, and the header of the one the font
+    // resolves to: the face (and the file) that draws it. A character that
+    // face lacks comes from the next one by name; the widths below show
+    // whether that one changed too where the first face lacks Chinese.
+    QString identity = QStringLiteral("Qt " QT_VERSION_STR "; ") + qfont.families().join(",") +
+                       "; " + faceIdentity(QRawFont::fromFont(qfont));
     // Hinting and rounding as this system sets them: a few telling widths.
     const QFontMetricsF& metrics = metricsFor(font);
     for (const char16_t c : std::u16string_view(u"iW1\u4E00\uFF0C"))
