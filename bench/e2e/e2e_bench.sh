@@ -101,18 +101,22 @@ for kind in gbk utf8; do
     path="$(book "$name" 2 "${flags[@]}")"
     "$probe" capture "$GUI_TMP/$name.ref" --title "$name" -- "$dir/pagora" "$path" >/dev/null
     for cache in kept none; do
-        diffs=()
+        diffs=() cpus=()
         for ((i = 0; i < runs; i++)); do
-            e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora" | field first_page_ms)"
+            e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora")"
             [ "$cache" = none ] && rm -rf "$XDG_CACHE_HOME/pagora"
-            p="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path" | field first_page_ms)"
-            diffs+=("$(awk -v p="$p" -v e="$e" 'BEGIN { print p - e }')")
+            p="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path")"
+            diffs+=("$(awk -v p="$(echo "$p" | field first_page_ms)" \
+                -v e="$(echo "$e" | field first_page_ms)" 'BEGIN { print p - e }')")
+            cpus+=("$(awk -v p="$(echo "$p" | field first_page_cpu_ms)" \
+                -v e="$(echo "$e" | field first_page_cpu_ms)" 'BEGIN { print p - e }')")
         done
         label="widths kept from an earlier run"
         [ "$cache" = none ] && label="no widths kept (first start, or a new font)"
-        novel_rows+=("$(printf '| %s, %s MB, %s | %s ms | %s ms | ≤ 30 ms |' "$name" \
+        novel_rows+=("$(printf '| %s, %s MB, %s | %s ms | %s ms | %s ms | ≤ 30 ms |' "$name" \
             "$(awk -v b="$(stat -c %s "$path")" 'BEGIN { printf "%.1f", b / 1048576 }')" "$label" \
-            "$(fmt "$(printf '%s\n' "${diffs[@]}" | median)" 0)" "$(fmt "$(printf '%s\n' "${diffs[@]}" | worst)" 0)")")
+            "$(fmt "$(printf '%s\n' "${diffs[@]}" | median)" 0)" "$(fmt "$(printf '%s\n' "${diffs[@]}" | worst)" 0)" \
+            "$(fmt "$(printf '%s\n' "${cpus[@]}" | median)" 0)")")
         echo "${novel_rows[-1]}"
     done
 done
@@ -211,8 +215,8 @@ echo "| start | pagora, empty | minimal Qt window | ratio, run for run |"
 echo "|---|---|---|---|"
 echo "$baseline_row"
 echo
-echo "| a real novel's first page | minus an empty start, run for run: median | worst | target |"
-echo "|---|---|---|---|"
+echo "| a real novel's first page | minus an empty start, run for run: median | worst | its CPU time above the empty start's (median; ticks of 10 ms) | target |"
+echo "|---|---|---|---|---|"
 printf '%s\n' "${novel_rows[@]}"
 echo
 echo "| book | first page, minus an empty start ($(fmt "$empty_start" 0) ms) | iconv command | ratio | peak memory above the empty start ÷ file size |"
