@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -55,7 +56,10 @@ std::vector<uint16_t> glyphsOfBasicPlane(const QByteArray& cmap) {
         if (rank > bestRank) best = offset, bestRank = rank;
     }
     if (bestRank == 2) {
-        for (uint32_t g = 0, n = bigEndian(cmap, best + 12, 4); g < n; ++g) {
+        // As many groups as the table holds, whatever its count says.
+        const qsizetype room = std::max<qsizetype>(0, (cmap.size() - best - 16) / 12);
+        const uint32_t n = uint32_t(std::min<qsizetype>(bigEndian(cmap, best + 12, 4), room));
+        for (uint32_t g = 0; g < n; ++g) {
             const qsizetype group = best + 16 + 12 * qsizetype(g);
             const uint32_t first = bigEndian(cmap, group, 4), last = bigEndian(cmap, group + 4, 4);
             const uint32_t glyph = bigEndian(cmap, group + 8, 4);
