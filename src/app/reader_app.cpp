@@ -5,12 +5,12 @@
 #include "appearance/transparency.h"
 #include "appearance/window_size.h"
 #include "hotkeys/dispatch.h"
-#include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "lifecycle/tray.h"
 #include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
 #include "settings/hotkeys.h"
+#include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
@@ -74,7 +74,7 @@ void ReaderApp::onTimerTick(TimerId timer) {
             autoTurnTick(state_);
             break;
         case TimerId::EdgeHide:
-            edgeHideStep(state_);
+            edgeHideStep(state_.toolkit.window);
             break;
     }
 }
@@ -83,8 +83,8 @@ void ReaderApp::onFileDropped(const Text& path) {
     pagora::onFileDropped(state_, path);
 }
 
-void ReaderApp::onTrayEvent(int kind) {
-    pagora::onTrayEvent(state_, kind);
+void ReaderApp::onTrayEvent(TrayClick click) {
+    pagora::onTrayEvent(state_.toolkit.window, click);
 }
 
 void ReaderApp::onMainWindowWillBeDestroyed() {
@@ -115,12 +115,12 @@ void ReaderApp::onMainWindowDeactivated() {
     pagora::onMainWindowDeactivated(state_);
 }
 
-void ReaderApp::onHotkeyFeedback(int32_t id, int32_t) {
+void ReaderApp::onHotkeyFeedback(int32_t id) {
     dispatchHotkey(state_, id);
 }
 
-void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {
-    mouseHookProc(state_, message, mouseData);
+void ReaderApp::onDesktopMouse(const DesktopMouseEvent& event) {
+    mouseHookProc(state_, event);
 }
 
 void ReaderApp::onMainWindowResized() {

@@ -41,22 +41,23 @@ void dispatchHotkey(ReaderState& state, int32_t id) {
     }
 }
 
-void mouseHookProc(ReaderState& state, int32_t message, uint32_t mouseData) {
+void mouseHookProc(ReaderState& state, const DesktopMouseEvent& event) {
+    using Kind = DesktopMouseEvent::Kind;
     Toolkit& tk = state.toolkit;
-    if (message == state.input.bossMouseMessage && message != 0) {
+    if (event.kind == Kind::Press && state.input.bossButton == event.button) {
         hideSidePanel(state);
         if (tk.clock.uptimeMs() - state.input.lastBossToggleMs > kBossDebounceMs) {
             toggleMainWindow(state);
             state.input.lastBossToggleMs = tk.clock.uptimeMs();
         }
     }
-    // Only a whole notch turns a page, whatever the message; the active
-    // window is asked for only then (it costs a round trip to the server).
-    if (mouseData != kWheelAway && mouseData != kWheelToward) return;
+    // The active window is asked for only for a notch (it costs a round trip
+    // to the server).
+    if (event.kind != Kind::Wheel) return;
     if (tk.mouse.activeWindowClass() != kReaderWindowClass) return;
     hideSidePanel(state);
-    const int32_t page =
-        mouseData == kWheelAway ? state.book.currentPage - 1 : state.book.currentPage + 1;
+    const int32_t current = state.book.currentPage;
+    const int32_t page = event.notch == WheelNotch::Away ? current - 1 : current + 1;
     if (page >= 1 && page <= state.book.pageCount) {
         drawPage(state, page);
         state.panel.mode = PanelMode::Chapters;

@@ -12,7 +12,7 @@ void shutDown(ReaderState& state) {
     // window's destruction below reports nothing back.
     if (state.shutDownStarted) return;
     state.shutDownStarted = true;
-    removeTrayIcon(state);
+    removeTrayIcon(state.toolkit.window);
     releaseMouseHook(state);
     unregisterAllHotkeys(state);
     recordBookmark(state, true);  // nothing when no book file is open

@@ -75,8 +75,8 @@ struct InputWatch {
     std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};
     bool hotkeysRegistered = false;
     bool globalHotkeys = true;
-    int32_t bossMouseMessage = 0;
-    int64_t mouseHookHandle = 0;  // the mouse watch held, 0 when none
+    std::optional<MouseButton> bossButton;  // its press shows or hides the reader
+    int64_t mouseHookHandle = 0;            // the mouse watch held, 0 when none
     int64_t lastBossToggleMs = 0;
     bool windowActive = false;  // local hotkeys: the main window is active and holds them
 };

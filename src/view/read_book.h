@@ -20,6 +20,6 @@ bool readBook(ReaderState& state);
 
 // Empties the book model: the wrap boxes are freed, pageCount is 0. currentPage and currentBookPath
 // are kept.
-void resetBookModel(ReaderState& state);
+void resetBookModel(OpenBook& book);
 
 }  // namespace pagora

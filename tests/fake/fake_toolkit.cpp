@@ -128,8 +128,7 @@ bool FakeWindow::startWindowMove() {
 
 bool FakeWindow::isControlVisible(Control c) const {
     auto it = controlVisible_.find(c);
-    return it == controlVisible_.end() ? c == Control::Canvas || c == Control::HotkeyLabel
-                                       : it->second;
+    return it == controlVisible_.end() ? c == Control::Canvas : it->second;
 }
 
 void FakeWindow::setControlGeometry(Control c, int x, int y, int w, int h) {
@@ -241,7 +240,7 @@ void FakeKeyGrabs::releaseHotkey(int32_t id) {
 bool FakeKeyGrabs::press(int32_t modifiers, int32_t keyCode) {
     for (const auto& [id, combination] : held_) {
         if (combination == std::make_pair(modifiers, keyCode)) {
-            if (receiver) receiver->onHotkeyFeedback(id, 0);
+            if (receiver) receiver->onHotkeyFeedback(id);
             return true;
         }
     }
@@ -261,9 +260,9 @@ int64_t FakeMouseWatch::install() {
     return handle;
 }
 
-void FakeMouseWatch::event(int32_t message, uint32_t mouseData) {
+void FakeMouseWatch::event(const DesktopMouseEvent& event) {
     for (size_t i = 0; i < held_.size(); ++i)
-        if (receiver) receiver->onDesktopMouse(message, mouseData);
+        if (receiver) receiver->onDesktopMouse(event);
 }
 
 void FakeTimers::setPeriod(TimerId timer, int periodMs) {

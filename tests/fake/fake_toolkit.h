@@ -337,7 +337,11 @@ class FakeMouseWatch : public MouseWatch {
     int64_t install() override;
     void release(int64_t handle) override { held_.erase(handle); }
     Text activeWindowClass() const override { return activeClass; }
-    void event(int32_t message, uint32_t mouseData);
+    void event(const DesktopMouseEvent& event);
+    void press(MouseButton button) { event({DesktopMouseEvent::Kind::Press, button}); }
+    void wheel(WheelNotch notch) {
+        event({DesktopMouseEvent::Kind::Wheel, MouseButton::Left, notch});
+    }
     size_t heldCount() const { return held_.size(); }
 
     ReaderEvents* receiver = nullptr;

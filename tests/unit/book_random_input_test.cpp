@@ -61,8 +61,12 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
 
         auto file = fake.files.openForReading(state.book.loadPath);
         ASSERT_TRUE(file);
-        EXPECT_FALSE(
-            findChapterTitles(readChapterSearchText(*file, state.book.model.isUtf8())).empty());
+        // Headings are never empty, and the search piece by piece finds what
+        // the search of the whole text finds, whatever the pieces cut.
+        const bool utf8 = state.book.model.isUtf8();
+        const std::vector<Text> titles = findChapterTitles(readChapterSearchText(*file, utf8));
+        for (const Text& title : titles) EXPECT_FALSE(title.empty());
+        EXPECT_EQ(findChapterTitlesInFile(*file, utf8, nullptr, 4096), titles);
     }
 }
 

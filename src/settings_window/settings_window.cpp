@@ -1,6 +1,5 @@
-#include "hotkeys/settings_window.h"
+#include "settings_window/settings_window.h"
 
-#include <cmath>
 #include <string>
 
 #include "appearance/layering.h"
@@ -9,11 +8,12 @@
 #include "settings/settings_file.h"
 #include "toolkit/desktop_input.h"
 #include "view/open_book.h"
+#include "view/page_layout.h"
 
 namespace pagora {
 namespace {
 
-// The rows of 分组框1: each action's label and capture box.
+// The rows of the hotkey group: each action's label and capture box.
 struct HotkeyRow {
     HotkeyAction action;
     int label;
@@ -37,12 +37,10 @@ constexpr HotkeyRow kHotkeyRows[] = {
     {HotkeyAction::Boss, kLabelBoss, "标签1", "Boss热键", kEditBoss, "编辑框_Boss", 192},
 };
 
-// 组合框1 offers these sizes, one row each, smallest first.
+// The size box offers these sizes, one row each, smallest first.
 constexpr int32_t kFirstFontSize = 9;
 constexpr int32_t kLastFontSize = 16;
 constexpr const char* kFaces[] = {"宋体", "楷体", "黑体", "微软雅黑"};
-
-constexpr int32_t kMouseBossMessage = kMouseMiddleDown;  // 519
 
 constexpr HotkeyAction kActionOrder[] = {HotkeyAction::Boss,        HotkeyAction::PreviousPage,
                                          HotkeyAction::NextPage,    HotkeyAction::Transparency,
@@ -100,11 +98,11 @@ int editBoxOf(HotkeyAction action) {
     return -1;
 }
 
-Color deriveColorKey(ReaderState& state, Color textColor) {
+Color deriveColorKey(PageLook& look, Color textColor) {
     const uint8_t blue = blueOf(textColor);
-    state.look.backgroundColor =
+    look.backgroundColor =
         rgb(redOf(textColor), greenOf(textColor), blue == 255 ? 254 : uint8_t(blue + 1));
-    return state.look.backgroundColor;
+    return look.backgroundColor;
 }
 
 void openSettingsWindow(ReaderState& state) {
@@ -114,7 +112,7 @@ void openSettingsWindow(ReaderState& state) {
 }
 
 void SettingsWindow::onCreated(Form& form) {
-    if (state_.input.bossMouseMessage == kMouseBossMessage) form.setChecked(kMouseBossCheck, true);
+    if (state_.input.bossButton == MouseButton::Middle) form.setChecked(kMouseBossCheck, true);
     if (state_.input.globalHotkeys) {
         form.setChecked(kModeCheck, true);
         form.setText(kModeCheck, "全局热键");
@@ -215,7 +213,8 @@ void SettingsWindow::onClicked(Form& form, int control) {
 
 void SettingsWindow::saveSettings(Form& form) {
     registerAllHotkeys(state_);
-    state_.input.bossMouseMessage = form.checked(kMouseBossCheck) ? kMouseBossMessage : 0;
+    state_.input.bossButton =
+        form.checked(kMouseBossCheck) ? std::optional(MouseButton::Middle) : std::nullopt;
     writeHotkeySettings(state_);
     if (!state_.look.transparentLook) {  // the font controls were disabled
         form.close();
@@ -223,16 +222,17 @@ void SettingsWindow::saveSettings(Form& form) {
     }
     const int sizeRow = form.currentRow(kSizeCombo);
     const int32_t size = sizeRow >= 0 ? kFirstFontSize + sizeRow : -1;
-    // A size that cannot draw one line in the window is refused: the size
-    // in use stays.
-    const int usableHeight = state_.toolkit.canvas.height() - 32;
-    if (size > 0 && size + 14 <= usableHeight) state_.look.font.sizePt = size;
+    // A size that cannot draw one line below the status line is refused: the
+    // size in use stays. Here the strip is kept whatever the window's height.
+    const int canvasHeight = state_.toolkit.canvas.height();
+    if (size > 0 && linesPerPageFor(canvasHeight, size, kLineGapAtStart, true) >= 1)
+        state_.look.font.sizePt = size;
     const int faceRow = form.currentRow(kFaceCombo);
     state_.look.font.face = faceRow >= 0 && faceRow < int(std::size(kFaces)) ? kFaces[faceRow] : "";
     state_.look.fontColor = form.color(kColorPicker);
-    deriveColorKey(state_, state_.look.fontColor);
+    deriveColorKey(state_.look, state_.look.fontColor);
     state_.book.linesPerPage =
-        int32_t(std::floor(double(usableHeight) / (double(state_.look.font.sizePt) + 14)));
+        linesPerPageFor(canvasHeight, state_.look.font.sizePt, kLineGapAtStart, true);
     writeFontSettings(state_);
     applyBackground(state_);
     if (state_.book.currentPage > 0) reloadBook(state_);
