@@ -7,15 +7,9 @@
 #include <vector>
 
 namespace pagora {
-namespace {
-
-constexpr size_t kTableSize = 1 << 16;
-
-}  // namespace
-
 AdvanceTable::AdvanceTable(const TextMeasurer& measurer, FontSpec font)
-    : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<uint32_t>[kTableSize]) {
-    for (size_t i = 0; i < kTableSize; ++i) table_[i].store(kUnknown, std::memory_order_relaxed);
+    : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<uint32_t>[kSize]) {
+    for (size_t i = 0; i < kSize; ++i) table_[i].store(kUnknown, std::memory_order_relaxed);
 }
 
 uint32_t AdvanceTable::measure(uint32_t code) const {
@@ -45,7 +39,14 @@ uint32_t AdvanceTable::measure(uint32_t code) const {
         units = px > 0 && px < 1e6 ? uint32_t(std::ceil(px * kUnitsPerPixel)) : 0;
     }
     table_[code].store(units, std::memory_order_release);
+    measured_.fetch_add(1, std::memory_order_relaxed);
     return units;
+}
+
+void AdvanceTable::preset(uint32_t code, uint32_t units) {
+    if (code >= kSize || !known(units)) return;
+    uint32_t entry = kUnknown;
+    table_[code].compare_exchange_strong(entry, units, std::memory_order_acq_rel);
 }
 
 namespace {

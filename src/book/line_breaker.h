@@ -42,11 +42,21 @@ class AdvanceTable {
     const std::atomic<uint32_t>* entries() const { return table_.get(); }
     uint32_t measure(uint32_t code) const;
     const FontSpec& font() const { return font_; }
+    const TextMeasurer& measurer() const { return measurer_; }
+
+    // Gives an entry not yet known its width in units (below kMeasuring),
+    // as kept from an earlier run; an entry already known keeps its own.
+    void preset(uint32_t code, uint32_t units);
+    // How many entries have been measured through the measurer so far (the
+    // preset ones do not count).
+    size_t measuredCount() const { return measured_.load(std::memory_order_relaxed); }
+    static constexpr size_t kSize = 1 << 16;
 
   private:
     const TextMeasurer& measurer_;
     FontSpec font_;
-    std::unique_ptr<std::atomic<uint32_t>[]> table_;  // 65,536 entries
+    std::unique_ptr<std::atomic<uint32_t>[]> table_;  // kSize entries
+    mutable std::atomic<size_t> measured_{0};
 };
 
 // Reusable working memory of one thread's line breaking: keeps the line table
