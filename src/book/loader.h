@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "book/book_model.h"
+#include "book/text_encoding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/services.h"
 
@@ -22,6 +23,8 @@ struct BookLoadSettings {
     EventLoop* events = nullptr;   // pending events run through it
     std::function<void()> onRead;  // once the whole file has been read
     unsigned workerThreads = 0;    // 0: one per hardware thread
+    // The encoding the reader chose for the book; none: judged from its bytes.
+    std::optional<TextEncoding> encoding;
     // The most display lines a book may have (the line and page counters are
     // 32-bit); a larger book is refused. Lowered by tests.
     int64_t maxTotalLines = std::numeric_limits<int32_t>::max();

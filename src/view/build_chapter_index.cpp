@@ -21,7 +21,7 @@ void buildChapterIndex(ReaderState& state) {
         state.chapterIndexer = std::make_shared<ChapterIndexer>(state.toolkit.events);
     // The indexer lives in the state and drops its result once it is gone, so
     // the state outlives every call of this hand-back.
-    state.chapterIndexer->start(std::move(file), state.book.isUtf8(),
+    state.chapterIndexer->start(std::move(file), state.book.encoding(),
                                 [&state, path = state.loadPath](std::vector<Text> titles) {
                                     if (state.loadPath != path)
                                         return;  // another book is being loaded

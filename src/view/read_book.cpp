@@ -5,6 +5,7 @@
 #include "book/freed_memory.h"
 #include "book/loader.h"
 #include "book/page_table.h"
+#include "bookmarks/book_choices.h"
 #include "view/page_layout.h"
 #include "view/page_renderer.h"
 
@@ -36,8 +37,9 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
-BookLoadSettings loadSettingsOf(ReaderState& state) {
+BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path) {
     BookLoadSettings settings;
+    settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.windowWidth) - kWrapMargins;
     settings.font = state.wrapFormat;
     settings.measurer = &state.toolkit.measurer;
@@ -57,6 +59,12 @@ void installBook(ReaderState& state, BookModel&& book) {
 
 }  // namespace
 
+std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path) {
+    Files& files = state.toolkit.files;
+    return encodingNamed(
+        readBookChoice(files, bookChoicesFilePath(files), path, Text(kEncodingChoiceKey)));
+}
+
 bool readBook(ReaderState& state) {
     if (state.loadRunning) return false;  // a nested request: the caller queues it
     RunningLoad running(state);
@@ -69,7 +77,7 @@ bool readBook(ReaderState& state) {
 
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
-    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state));
+    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path));
     file.reset();
     returnFreedMemory();      // what the loader's workers used on the way
     if (!book) return false;  // unreadable, or too large for the 32-bit counters

@@ -61,7 +61,8 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
 
         auto file = fake.files.openForReading(state.loadPath);
         ASSERT_TRUE(file);
-        EXPECT_FALSE(findChapterTitles(readChapterSearchText(*file, state.book.isUtf8())).empty());
+        EXPECT_FALSE(
+            findChapterTitles(readChapterSearchText(*file, state.book.encoding())).empty());
     }
 }
 

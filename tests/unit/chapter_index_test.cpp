@@ -1,6 +1,7 @@
 #include "book/chapter_index.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,10 +17,15 @@
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
+#include "toolkit/iconv_run.h"
 #include "view/build_chapter_index.h"
 
 namespace pagora {
 namespace {
+
+TextEncoding encodingOf(bool utf8) {
+    return utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
+}
 
 using fake::FakeToolkit;
 
@@ -41,7 +47,7 @@ std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
     ReaderState state(fake.toolkit());
     fake.writeFile("book.txt", bytes);
     state.loadPath = fake.path("book.txt");
-    state.book = *BookModel::fromBoxes({}, utf8);
+    state.book = *BookModel::fromBoxes({}, encodingOf(utf8));
     buildChapterIndex(state);
     fake.events.drain();
     return state.chapterTitles;
@@ -93,7 +99,7 @@ TEST(ChapterIndexBuild, LargeUtf8BookReadsAsOneConversion) {
     std::string cleaned;
     for (char c : book)
         if (c != 0x00 && c != 0x1A) cleaned.push_back(c);
-    EXPECT_EQ(readChapterSearchText(*file, true), utf8ToAnsi(cleaned));
+    EXPECT_EQ(readChapterSearchText(*file, TextEncoding::Utf8), utf8ToAnsi(cleaned));
 }
 
 // The index reads the file in pieces and keeps only a window of its text: at
@@ -122,14 +128,14 @@ TEST(ChapterIndexBuild, SearchInPiecesFindsWhatThePlainSearchOfTheWholeTextFinds
         FakeToolkit fake;
         fake.writeFile("b.txt", c.bytes);
         auto whole = fake.files.openForReading(fake.path("b.txt"));
-        const Text text = readChapterSearchText(*whole, c.utf8);
+        const Text text = readChapterSearchText(*whole, encodingOf(c.utf8));
         std::vector<Text> plain;
         for (const ChapterMatch& m : searchChaptersPlain(text, pattern))
             plain.push_back(text.substr(m.offset, m.length));
         if (plain.empty()) plain = none();
         for (size_t piece : {size_t(7), size_t(64), size_t(4096), size_t(1) << 20}) {
             auto file = fake.files.openForReading(fake.path("b.txt"));
-            EXPECT_EQ(findChapterTitlesInFile(*file, c.utf8, nullptr, piece), plain)
+            EXPECT_EQ(findChapterTitlesInFile(*file, encodingOf(c.utf8), nullptr, piece), plain)
                 << c.label << ", pieces of " << piece;
         }
     }
@@ -178,17 +184,58 @@ TEST(ChapterIndexBuild, FileChangedWhileIndexed) {
     for (const auto& c : cases) {
         fake.writeFile("b.txt", book);
         ChangingFile file(fake.files.openForReading(fake.path("b.txt")), c.change);
-        const std::vector<Text> titles = findChapterTitlesInFile(file, false, nullptr, 4096);
+        const std::vector<Text> titles =
+            findChapterTitlesInFile(file, TextEncoding::Gbk, nullptr, 4096);
         EXPECT_EQ(titles.size(), c.expected) << c.label;
         EXPECT_EQ(titles.front(), "第一章 风起\r") << c.label;
     }
 }
 
+// The book text of one well-formed UTF-8 character through iconv: code page
+// 936's bytes where it has the character, else GB18030's four bytes.
+Text referenceCharacter(std::string_view ch) {
+    for (const char* to : {"CP936", "GB18030"}) {
+        iconv_t cd = iconv_open(to, "UTF-8");
+        char out[8];
+        char* src = const_cast<char*>(ch.data());
+        size_t srcLeft = ch.size();
+        char* dst = out;
+        size_t dstLeft = sizeof out;
+        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        iconv_close(cd);
+        const size_t n = sizeof out - dstLeft;
+        const bool wide = std::string_view(to) == "GB18030";
+        if (rc != size_t(-1) && srcLeft == 0 && (wide ? n == 4 : n > 0)) return Text(out, n);
+    }
+    return "?";
+}
+
+// The book text of `text`, character by character: each well-formed one as
+// referenceCharacter gives it, each run of other bytes (a byte that starts no
+// character, with the continuation bytes after it) as the code page's
+// reference conversion gives it.
+Text referenceBookText(std::string_view text) {
+    Text out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = iconvrun::utf8SequenceLength(
+            reinterpret_cast<const unsigned char*>(text.data() + i), text.size() - i);
+        if (n > 0) {
+            out +=
+                uint8_t(text[i]) < 0x80 ? Text(1, text[i]) : referenceCharacter(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        size_t next = i + 1;
+        while (next < text.size() && (uint8_t(text[next]) & 0xC0) == 0x80) ++next;
+        appendUtf8AsAnsi(text.substr(i, next - i), out);
+        i = next;
+    }
+    return out;
+}
+
 // The fast conversion gives utf8ToAnsi's bytes: every character below
 // U+10000 once, and random mixtures of valid, invalid and foreign sequences.
 TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
-    // The reference is slow on long runs of characters the code page lacks, so
-    // it converts the characters in blocks (it starts afresh at each).
     std::string every;
     Text reference;
     for (uint32_t cp = 1; cp < 0x10000; ++cp) {
@@ -201,7 +248,7 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
         else
             ch = {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
         every += ch;
-        appendUtf8AsAnsi(ch, reference);
+        reference += cp < 0x80 ? ch : referenceCharacter(ch);
     }
     Text fast;
     appendUtf8AsAnsiFast(every, fast);
@@ -230,10 +277,9 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
     for (int round = 0; round < 200; ++round) {
         std::string text;
         for (int n = 0; n < 40; ++n) text += pieces[random() % pieces.size()];
-        Text fastPiece, referencePiece;
+        Text fastPiece;
         appendUtf8AsAnsiFast(text, fastPiece);
-        appendUtf8AsAnsi(text, referencePiece);
-        ASSERT_EQ(fastPiece, referencePiece) << "round " << round;
+        ASSERT_EQ(fastPiece, referenceBookText(text)) << "round " << round;
     }
 }
 

@@ -33,7 +33,7 @@ class PageRendererTest : public ::testing::Test {
     }
     // Installs boxes as a load would.
     void setBook(std::vector<std::shared_ptr<const WrapBox>> boxes) {
-        state.book = *BookModel::fromBoxes(std::move(boxes), false);
+        state.book = *BookModel::fromBoxes(std::move(boxes), TextEncoding::Gbk);
         state.pageCount = pageCountFor(double(state.book.totalLines()) / state.linesPerPage);
         state.currentPage = 1;
     }

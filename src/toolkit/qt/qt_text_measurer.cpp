@@ -5,7 +5,7 @@
 #include <memory>
 #include <tuple>
 
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
 
 namespace pagora::qt {
@@ -24,7 +24,7 @@ const QFontMetricsF& metricsFor(const FontSpec& font) {
 
 double QtTextMeasurer::advance(const FontSpec& font, std::string_view ch) const {
     if (ch.empty()) return 0;
-    const std::u16string utf16 = cp936ToUtf16(ch);
+    const std::u16string utf16 = textToUtf16(ch);  // four bytes: a character the code page lacks
     const QFontMetricsF& metrics = metricsFor(font);
     // One character of the basic plane straight from the font engine: the
     // same advance as the character laid out as a string, at a fraction of the
