@@ -2,10 +2,9 @@
 // a line break (as the loader adds them up chunk by chunk) and its early
 // verdicts; the fast conversion against a plain one, character by character
 // through iconv.
-#include <iconv.h>
-
 #include "book/decoding.h"
 #include "book/utf8_table.h"
+#include "fake/reference_book_text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -49,49 +48,6 @@ bool plainJudgement(std::string_view s) {
     return covered > 0 && covered * 100 >= high * 99;
 }
 
-// One well-formed character through iconv: code page 936's bytes when it has
-// it, else GB18030's four bytes, else "?".
-void plainCharacter(std::string_view ch, Text& out) {
-    static iconv_t narrow = iconv_open("CP936", "UTF-8");
-    static iconv_t wide = iconv_open("GB18030", "UTF-8");
-    for (iconv_t cd : {narrow, wide}) {
-        char buffer[8];
-        char* src = const_cast<char*>(ch.data());
-        size_t srcLeft = ch.size();
-        char* dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const size_t n = sizeof buffer - dstLeft;
-        if (rc != size_t(-1) && srcLeft == 0 && (cd == narrow || n == 4)) {
-            out.append(buffer, n);
-            return;
-        }
-    }
-    out += '?';
-}
-
-// The book text of `text`: ASCII as it is, each well-formed character on its
-// own, and each run of other bytes (a byte that starts no character and the
-// continuation bytes after it) as the code page's reference converts it.
-Text plainBookText(std::string_view text) {
-    Text out;
-    for (size_t i = 0; i < text.size();) {
-        if (uint8_t(text[i]) < 0x80) {
-            out += text[i++];
-        } else if (const size_t len = sequenceAt(text, i)) {
-            plainCharacter(text.substr(i, len), out);
-            i += len;
-        } else {
-            size_t next = i + 1;
-            while (next < text.size() && (uint8_t(text[next]) & 0xC0) == 0x80) ++next;
-            appendUtf8AsAnsi(text.substr(i, next - i), out);
-            i = next;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -125,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Text fast;
     appendUtf8AsAnsiFast(text, fast);
-    FUZZ_CHECK(fast == plainBookText(text));
+    FUZZ_CHECK(fast == fake::referenceBookText(text));
     FUZZ_CHECK(fast.size() <= 2 * text.size());
     const Text converted = utf8ToAnsi(text);
     FUZZ_CHECK(converted.find('\0') == Text::npos);

@@ -8,14 +8,14 @@ namespace pagora {
 
 void toggleTransparency(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
-    const bool toOpaque = state.transparentLook;
-    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.backgroundColor);
-    state.fontColor = toOpaque ? kOpaqueTextColor : 0;
-    canvas.setTextColor(state.fontColor);
-    applyLayering(state, state.windowAlpha);
+    const bool toOpaque = state.look.transparentLook;
+    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.look.backgroundColor);
+    state.look.fontColor = toOpaque ? kOpaqueTextColor : 0;
+    canvas.setTextColor(state.look.fontColor);
+    applyLayering(state, state.look.windowAlpha);
     drawTitlePage(state);
     redrawCurrentPage(state);
-    state.transparentLook = !toOpaque;
+    state.look.transparentLook = !toOpaque;
     state.toolkit.window.setMenuCaption(MenuItem::Transparency, toOpaque ? "窗口透明" : "取消透明");
 }
 

@@ -7,9 +7,9 @@
 namespace pagora {
 
 bool recordBookmark(ReaderState& state, bool automatic) {
-    if (!state.toolkit.files.isRegularFile(state.currentBookPath)) return false;
-    putBookmarkEntry(state.bookmarkLines, nameLineOf(state.currentBookPath),
-                     bookmarkDataLine(progressPercent(state.currentPage, state.pageCount),
+    if (!state.toolkit.files.isRegularFile(state.book.currentBookPath)) return false;
+    putBookmarkEntry(state.bookmarks.lines, nameLineOf(state.book.currentBookPath),
+                     bookmarkDataLine(progressPercent(state.book.currentPage, state.book.pageCount),
                                       automatic, state.toolkit.clock.localTime()));
     return true;
 }

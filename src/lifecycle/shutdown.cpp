@@ -17,7 +17,7 @@ void shutDown(ReaderState& state) {
     unregisterAllHotkeys(state);
     recordBookmark(state, true);  // nothing when no book file is open
     // Rewritten also when nothing was recorded; a failure is not reported.
-    flushBookmarkFile(state.toolkit.files, state.bookmarkLines);
+    flushBookmarkFile(state.toolkit.files, state.bookmarks.lines);
     state.toolkit.window.destroy();
 }
 

@@ -57,6 +57,19 @@ class ReadableFile {
     virtual int64_t readAt(int64_t offset, char* out, int64_t count) = 0;
 };
 
+// What a change made under a file's lock came to.
+enum class FileChange {
+    Written,    // the file holds the changed bytes
+    Unchanged,  // the change asked for nothing new: the file was left as it was
+    Failed,     // the lock, the read or the write failed: the file was left as it was
+};
+
+// The bytes of a file as a change under its lock sees them: no value when the
+// file is missing. The change returns the new bytes, or no value to leave the
+// file as it is.
+using FileBytesChange =
+    std::function<std::optional<std::string>(const std::optional<std::string>& bytes)>;
+
 // File access. Paths are Texts joined with "/" (toolkit/file_names.h: code
 // page 936, GB18030 for the rest); they become the system's bytes here. Any
 // thread may call.
@@ -72,6 +85,17 @@ class Files {
     // Replaces the file's content atomically (a temporary file beside it, then
     // a rename); false when it could not be written, the old file untouched.
     virtual bool replaceAll(const Text& path, std::string_view bytes) = 0;
+    // A read-modify-write that never loses another writer's work: holding an
+    // advisory lock that every process changing the file this way takes, it
+    // reads the file afresh, hands the bytes to `change` and replaces the file
+    // atomically with what `change` returns. A file that exists but cannot
+    // be read is never replaced (`change` is not called). Waits a few seconds
+    // at most for another holder of the lock, then fails.
+    virtual FileChange changeLocked(const Text& path, const FileBytesChange& change) = 0;
+    // Removes what replacements of `path` interrupted by a crash left beside
+    // it, once older than `olderThanSeconds` (a younger one may be another
+    // process's replacement under way).
+    virtual void removeStaleTemporaries(const Text& path, int olderThanSeconds) = 0;
 };
 
 }  // namespace pagora

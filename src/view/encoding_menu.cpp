@@ -32,32 +32,32 @@ bool isEncodingMenuItem(MenuItem item) {
 }
 
 void chooseEncoding(ReaderState& state, MenuItem item) {
-    if (!isEncodingMenuItem(item) || state.loadRunning || state.pageCount <= 0 ||
-        state.currentBookPath.empty())
+    if (!isEncodingMenuItem(item) || state.book.loadRunning || state.book.pageCount <= 0 ||
+        state.book.currentBookPath.empty())
         return;
-    const Text book = state.currentBookPath;
+    const Text book = state.book.currentBookPath;
     const std::optional<TextEncoding> encoding = encodingOfMenuItem(item);
     Files& files = state.toolkit.files;
     if (!storeBookChoice(files, bookChoicesFilePath(files), book, Text(kEncodingChoiceKey),
                          encoding ? Text(encodingName(*encoding)) : Text()))
         return;
-    const double progress = double(state.currentPage) / double(state.pageCount);
-    state.loadPath = book;
+    const double progress = double(state.book.currentPage) / double(state.book.pageCount);
+    state.book.loadPath = book;
     reloadBook(state);
-    if (state.pageCount > 0)
-        drawPage(state,
-                 std::clamp(int32_t(progress * double(state.pageCount)), 1, state.pageCount));
+    if (state.book.pageCount > 0)
+        drawPage(state, std::clamp(int32_t(progress * double(state.book.pageCount)), 1,
+                                   state.book.pageCount));
     showEncodingChecks(state);
 }
 
 void showEncodingChecks(ReaderState& state) {
     MainWindow& window = state.toolkit.window;
-    const bool open = state.pageCount > 0 && !state.currentBookPath.empty();
+    const bool open = state.book.pageCount > 0 && !state.book.currentBookPath.empty();
     const std::optional<TextEncoding> chosen =
-        open ? chosenEncodingOf(state, state.currentBookPath) : std::nullopt;
+        open ? chosenEncodingOf(state, state.book.currentBookPath) : std::nullopt;
     window.setMenuChecked(MenuItem::EncodingAuto, !chosen);
     for (TextEncoding e : kTextEncodings)
-        window.setMenuChecked(encodingMenuItem(e), open && state.book.encoding() == e);
+        window.setMenuChecked(encodingMenuItem(e), open && state.book.model.encoding() == e);
 }
 
 }  // namespace pagora

@@ -8,7 +8,7 @@
 
 namespace pagora {
 
-// Loads state.loadPath. Synchronous, but the window stays responsive: the
+// Loads state.book.loadPath. Synchronous, but the window stays responsive: the
 // file is read in large reads on this thread, its chunks are cleaned, judged
 // and wrapped on worker threads, and pending events run at least every 15 ms
 // meanwhile. Progress texts are written on the canvas. On success: the book
@@ -17,7 +17,7 @@ namespace pagora {
 // returned. False when the file cannot be opened or read, is empty, or is too
 // large for the 32-bit line and page counters; the model is then empty (pageCount 0) and
 // currentPage and currentBookPath keep their values. While a load runs
-// (state.loadRunning), a nested call returns false at once and changes
+// (state.book.loadRunning), a nested call returns false at once and changes
 // nothing; queuing such requests is the caller's task.
 // The book's encoding is the one the reader chose for it (kept in the
 // choices file under kEncodingChoiceKey), or else judged from its bytes.

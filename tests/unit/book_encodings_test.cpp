@@ -68,28 +68,28 @@ std::string withCrLf(std::string_view lf) {
 class EncodedBooks : public ::testing::Test {
   protected:
     EncodedBooks() {
-        state.windowWidth = 300;
-        state.linesPerPage = 10;
+        state.frame.width = 300;
+        state.book.linesPerPage = 10;
     }
     bool load(const std::string& name, std::string_view content) {
         fake.writeFile(name, content);
-        state.loadPath = fake.path(name);
+        state.book.loadPath = fake.path(name);
         return readBook(state);
     }
     // The chapter list of the loaded book, read in odd pieces (which cut
     // characters of every encoding).
     // (Without the CR that ends a heading's line in a CR LF book.)
     std::vector<Text> chapters() const {
-        auto file = fake.files.openForReading(state.loadPath);
+        auto file = fake.files.openForReading(state.book.loadPath);
         std::vector<Text> titles =
-            findChapterTitlesInFile(*file, state.book.encoding(), nullptr, 4093);
+            findChapterTitlesInFile(*file, state.book.model.encoding(), nullptr, 4093);
         for (Text& title : titles)
             if (!title.empty() && title.back() == '\r') title.pop_back();
         return titles;
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
-        for (const auto& box : state.book.boxes())
+        for (const auto& box : state.book.model.boxes())
             for (int32_t k = 0; k < box->lineCount(); ++k) out.emplace_back(box->line(k));
         return out;
     }
@@ -103,10 +103,10 @@ TEST_F(EncodedBooks, TwinsOfOneExcerptShowTheSameLines) {
     const std::string utf8 = book(kSimplified, 2300000);
     const std::string crlf = withCrLf(utf8);
     ASSERT_TRUE(load("gbk.txt", iconvTo("CP936", crlf)));
-    EXPECT_EQ(state.book.encoding(), TextEncoding::Gbk);
+    EXPECT_EQ(state.book.model.encoding(), TextEncoding::Gbk);
     const std::vector<std::string> expected = lines();
     const std::vector<Text> expectedChapters = chapters();
-    ASSERT_GT(state.book.boxCount(), 1u);
+    ASSERT_GT(state.book.model.boxCount(), 1u);
     ASSERT_EQ(expectedChapters.front(), "第一章　故乡");
 
     const struct {
@@ -125,7 +125,7 @@ TEST_F(EncodedBooks, TwinsOfOneExcerptShowTheSameLines) {
     };
     for (const auto& twin : twins) {
         ASSERT_TRUE(load("twin.txt", twin.bytes)) << twin.label;
-        EXPECT_EQ(state.book.encoding(), twin.judged) << twin.label;
+        EXPECT_EQ(state.book.model.encoding(), twin.judged) << twin.label;
         const std::vector<std::string> got = lines();
         EXPECT_EQ(got.size(), expected.size()) << twin.label;
         for (size_t i = 0; i < std::min(got.size(), expected.size()); ++i) {
@@ -144,31 +144,32 @@ TEST_F(EncodedBooks, ATraditionalExcerptInBig5ShowsItsUtf8TwinsLines) {
     const std::vector<std::string> expected = lines();
     const std::vector<Text> expectedChapters = chapters();
     ASSERT_TRUE(load("big5.txt", iconvTo("BIG5", utf8)));
-    EXPECT_EQ(state.book.encoding(), TextEncoding::Big5);
+    EXPECT_EQ(state.book.model.encoding(), TextEncoding::Big5);
     EXPECT_TRUE(lines() == expected);
     EXPECT_EQ(chapters(), expectedChapters);
     // The same traditional text in code page 936 stays code page 936.
     ASSERT_TRUE(load("gbk.txt", iconvTo("CP936", utf8)));
-    EXPECT_EQ(state.book.encoding(), TextEncoding::Gbk);
+    EXPECT_EQ(state.book.model.encoding(), TextEncoding::Gbk);
     EXPECT_TRUE(lines() == expected);
 }
 
 TEST_F(EncodedBooks, TheStoredChoiceWinsOverTheJudgement) {
     const std::string big5 = iconvTo("BIG5", bytes(kTraditional));
     ASSERT_TRUE(load("big5.txt", big5));
-    EXPECT_EQ(state.book.encoding(), TextEncoding::Big5);
-    ASSERT_TRUE(storeBookChoice(fake.files, bookChoicesFilePath(fake.files), state.loadPath,
+    EXPECT_EQ(state.book.model.encoding(), TextEncoding::Big5);
+    ASSERT_TRUE(storeBookChoice(fake.files, bookChoicesFilePath(fake.files), state.book.loadPath,
                                 Text(kEncodingChoiceKey), "GBK"));
     ASSERT_TRUE(load("big5.txt", big5));
-    EXPECT_EQ(state.book.encoding(), TextEncoding::Gbk);
+    EXPECT_EQ(state.book.model.encoding(), TextEncoding::Gbk);
     EXPECT_EQ(lines().front(), big5.substr(0, lines().front().size())) << "taken as it is";
     // Every choice, however wrong, gives some book.
     for (TextEncoding e : kTextEncodings) {
-        ASSERT_TRUE(storeBookChoice(fake.files, bookChoicesFilePath(fake.files), state.loadPath,
-                                    Text(kEncodingChoiceKey), Text(encodingName(e))));
+        ASSERT_TRUE(storeBookChoice(fake.files, bookChoicesFilePath(fake.files),
+                                    state.book.loadPath, Text(kEncodingChoiceKey),
+                                    Text(encodingName(e))));
         ASSERT_TRUE(load("big5.txt", big5)) << encodingName(e);
-        EXPECT_EQ(state.book.encoding(), e);
-        EXPECT_GT(state.book.totalLines(), 0);
+        EXPECT_EQ(state.book.model.encoding(), e);
+        EXPECT_GT(state.book.model.totalLines(), 0);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "book/chapter_index.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,8 +15,8 @@
 #include "book/utf8_table.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
+#include "fake/reference_book_text.h"
 #include "toolkit/codepage.h"
-#include "toolkit/iconv_run.h"
 #include "view/build_chapter_index.h"
 
 namespace pagora {
@@ -46,11 +45,11 @@ std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
     FakeToolkit fake;
     ReaderState state(fake.toolkit());
     fake.writeFile("book.txt", bytes);
-    state.loadPath = fake.path("book.txt");
-    state.book = *BookModel::fromBoxes({}, encodingOf(utf8));
+    state.book.loadPath = fake.path("book.txt");
+    state.book.model = *BookModel::fromBoxes({}, encodingOf(utf8));
     buildChapterIndex(state);
     fake.events.drain();
-    return state.chapterTitles;
+    return state.chapters.titles;
 }
 
 TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
@@ -80,10 +79,10 @@ TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
 TEST(ChapterIndexBuild, FileThatCannotBeOpenedGivesNoChapters) {
     FakeToolkit fake;
     ReaderState state(fake.toolkit());
-    state.chapterTitles = {"old"};
-    state.loadPath = fake.path("missing.txt");
+    state.chapters.titles = {"old"};
+    state.book.loadPath = fake.path("missing.txt");
     buildChapterIndex(state);
-    EXPECT_EQ(state.chapterTitles, none());
+    EXPECT_EQ(state.chapters.titles, none());
 }
 
 // A UTF-8 book larger than one read is converted piece by piece; the pieces
@@ -191,48 +190,6 @@ TEST(ChapterIndexBuild, FileChangedWhileIndexed) {
     }
 }
 
-// The book text of one well-formed UTF-8 character through iconv: code page
-// 936's bytes where it has the character, else GB18030's four bytes.
-Text referenceCharacter(std::string_view ch) {
-    for (const char* to : {"CP936", "GB18030"}) {
-        iconv_t cd = iconv_open(to, "UTF-8");
-        char out[8];
-        char* src = const_cast<char*>(ch.data());
-        size_t srcLeft = ch.size();
-        char* dst = out;
-        size_t dstLeft = sizeof out;
-        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        iconv_close(cd);
-        const size_t n = sizeof out - dstLeft;
-        const bool wide = std::string_view(to) == "GB18030";
-        if (rc != size_t(-1) && srcLeft == 0 && (wide ? n == 4 : n > 0)) return Text(out, n);
-    }
-    return "?";
-}
-
-// The book text of `text`, character by character: each well-formed one as
-// referenceCharacter gives it, each run of other bytes (a byte that starts no
-// character, with the continuation bytes after it) as the code page's
-// reference conversion gives it.
-Text referenceBookText(std::string_view text) {
-    Text out;
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = iconvrun::utf8SequenceLength(
-            reinterpret_cast<const unsigned char*>(text.data() + i), text.size() - i);
-        if (n > 0) {
-            out +=
-                uint8_t(text[i]) < 0x80 ? Text(1, text[i]) : referenceCharacter(text.substr(i, n));
-            i += n;
-            continue;
-        }
-        size_t next = i + 1;
-        while (next < text.size() && (uint8_t(text[next]) & 0xC0) == 0x80) ++next;
-        appendUtf8AsAnsi(text.substr(i, next - i), out);
-        i = next;
-    }
-    return out;
-}
-
 // The fast conversion gives utf8ToAnsi's bytes: every character below
 // U+10000 once, and random mixtures of valid, invalid and foreign sequences.
 TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
@@ -248,7 +205,7 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
         else
             ch = {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
         every += ch;
-        reference += cp < 0x80 ? ch : referenceCharacter(ch);
+        reference += cp < 0x80 ? ch : fake::referenceCharacter(ch);
     }
     Text fast;
     appendUtf8AsAnsiFast(every, fast);
@@ -279,7 +236,7 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
         for (int n = 0; n < 40; ++n) text += pieces[random() % pieces.size()];
         Text fastPiece;
         appendUtf8AsAnsiFast(text, fastPiece);
-        ASSERT_EQ(fastPiece, referenceBookText(text)) << "round " << round;
+        ASSERT_EQ(fastPiece, fake::referenceBookText(text)) << "round " << round;
     }
 }
 
@@ -289,28 +246,28 @@ TEST(ChapterIndexBuild, OnlyTheNewestIndexIsApplied) {
     fake.writeFile("a.txt", "第一章 甲\r\n");
     fake.writeFile("b.txt", "第二章 乙\r\n");
 
-    state.loadPath = fake.path("a.txt");
+    state.book.loadPath = fake.path("a.txt");
     buildChapterIndex(state);
-    state.loadPath = fake.path("b.txt");
+    state.book.loadPath = fake.path("b.txt");
     buildChapterIndex(state);
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a newer index";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "a newer index";
 
-    state.loadPath = fake.path("a.txt");
+    state.book.loadPath = fake.path("a.txt");
     buildChapterIndex(state);
     cancelChapterIndex(state);  // a new load starts
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a new load";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "a new load";
 
     buildChapterIndex(state);
     cancelChapterIndex(state);
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "cancelled";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "cancelled";
 
     buildChapterIndex(state);
-    state.loadPath = fake.path("b.txt");  // another book is being loaded
+    state.book.loadPath = fake.path("b.txt");  // another book is being loaded
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "another book";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "another book";
 }
 
 TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
@@ -318,18 +275,18 @@ TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
     fake.writeFile("big.txt", tools::generateBook({.sizeBytes = 8 << 20, .seed = 6}));
     {
         ReaderState state(fake.toolkit());
-        state.loadPath = fake.path("big.txt");
+        state.book.loadPath = fake.path("big.txt");
         buildChapterIndex(state);
-        EXPECT_TRUE(state.chapterTitles.empty()) << "nothing changes before the hand-over";
+        EXPECT_TRUE(state.chapters.titles.empty()) << "nothing changes before the hand-over";
     }                     // the state goes while the worker runs
     fake.events.drain();  // a task it might have posted must not touch the state
 
     ReaderState state(fake.toolkit());
-    state.loadPath = fake.path("big.txt");
+    state.book.loadPath = fake.path("big.txt");
     buildChapterIndex(state);
     fake.events.drain();
-    EXPECT_GT(state.chapterTitles.size(), 100u);
-    EXPECT_EQ(state.chapterTitles[0].substr(0, 2), "第");
+    EXPECT_GT(state.chapters.titles.size(), 100u);
+    EXPECT_EQ(state.chapters.titles[0].substr(0, 2), "第");
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "toolkit/posix/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
 #include "toolkit/file_names.h"
 
@@ -66,9 +72,16 @@ bool isInstalledProgram(const std::string& executableDir) {
     return ::stat(entry.c_str(), &st) == 0;
 }
 
+// A replacement's temporary file is the target's name, this, and mkstemp's six
+// letters or digits: a name no one gives a file of their own by hand, so the
+// leftovers of a crash can be told by their name.
+constexpr char kTempInfix[] = ".tmp-";
+// The length of mkstemp's suffix.
+constexpr size_t kTempSuffix = 6;
+
 // Atomic replacement of the file at `target` (the system's bytes).
 bool replaceFile(const std::string& target, std::string_view bytes) {
-    std::string temp = target + ".XXXXXX";
+    std::string temp = target + kTempInfix + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = true;
@@ -88,6 +101,61 @@ bool replaceFile(const std::string& target, std::string_view bytes) {
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+// How long changeLocked waits for another holder of the lock.
+constexpr auto kLockPatience = std::chrono::seconds(3);
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+// Reads the whole regular file at `target`; Missing only when nothing is there.
+ReadOutcome readWhole(const std::string& target, std::string& out) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return ok ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
+// The lock file beside `target`, locked; -1 when it cannot be had in time.
+int takeLock(const std::string& target) {
+    const std::string lockPath = target + ".lock";
+    const int fd =
+        ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fd;
+}
+
+bool isTempSuffix(std::string_view suffix) {
+    if (suffix.size() != kTempSuffix) return false;
+    for (char c : suffix)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
 void copyWhenMissing(const std::string& from, const std::string& to) {
@@ -170,6 +238,49 @@ std::optional<std::string> PosixFiles::readAll(const Text& path) const {
 
 bool PosixFiles::replaceAll(const Text& path, std::string_view bytes) {
     return replaceFile(fsPath(path), bytes);
+}
+
+FileChange PosixFiles::changeLocked(const Text& path, const FileBytesChange& change) {
+    const std::string target = fsPath(path);
+    const int lock = takeLock(target);
+    if (lock < 0) return FileChange::Failed;
+    std::string bytes;
+    const ReadOutcome read = readWhole(target, bytes);
+    FileChange outcome = FileChange::Failed;
+    if (read != ReadOutcome::Failed) {
+        std::optional<std::string> current;
+        if (read == ReadOutcome::Read) current = std::move(bytes);
+        const std::optional<std::string> changed = change(current);
+        if (!changed || changed == current)
+            outcome = FileChange::Unchanged;
+        else if (replaceFile(target, *changed))
+            outcome = FileChange::Written;
+    }
+    ::close(lock);  // gives the lock up
+    return outcome;
+}
+
+void PosixFiles::removeStaleTemporaries(const Text& path, int olderThanSeconds) {
+    const std::string target = fsPath(path);
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        target.substr(slash == std::string::npos ? 0 : slash + 1) + kTempInfix;
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kTempSuffix || name.substr(0, prefix.size()) != prefix ||
+            !isTempSuffix(name.substr(prefix.size())))
+            continue;
+        const std::string file = dir + std::string(name);
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            now - st.st_mtime > olderThanSeconds)
+            ::unlink(file.c_str());
+    }
+    ::closedir(folder);
 }
 
 }  // namespace pagora

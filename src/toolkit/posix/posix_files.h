@@ -17,6 +17,12 @@ class PosixFiles : public Files {
     std::unique_ptr<ReadableFile> openForReading(const Text& path) const override;
     std::optional<std::string> readAll(const Text& path) const override;
     bool replaceAll(const Text& path, std::string_view bytes) override;
+    // The lock is flock on "<path>.lock", a file kept beside it: the file
+    // itself is replaced by a rename, so a lock on it would be on the old one.
+    FileChange changeLocked(const Text& path, const FileBytesChange& change) override;
+    // The temporaries are "<path>.tmp-XXXXXX" (six letters or digits), regular
+    // files of this user.
+    void removeStaleTemporaries(const Text& path, int olderThanSeconds) override;
 
   private:
     std::string runDirectory_;

@@ -1,0 +1,33 @@
+#include "panel/bookmark_commands.h"
+
+#include "bookmarks/bookmark_file.h"
+#include "bookmarks/bookmark_store.h"
+#include "panel/panel_list.h"
+#include "panel/side_panel.h"
+
+namespace pagora {
+
+void addBookmarkFromMenu(ReaderState& state) {
+    Toolkit& tk = state.toolkit;
+    if (!tk.files.isRegularFile(state.book.currentBookPath) || state.book.currentPage < 1) return;
+    tk.window.setAlwaysOnTop(false);  // so that the question comes to the front
+    const MessageAnswer answer = tk.dialogs.messageBox("是否设置此页为书签？", "",
+                                                       MessageIcon::None, MessageButtons::OkCancel);
+    if (answer == MessageAnswer::Ok) {
+        recordBookmark(state, false);
+        if (state.panel.list) {
+            state.panel.list->clearItems();
+            fillBookmarkHistory(*state.panel.list);
+        } else {
+            flushBookmarkFile(tk.files, state.bookmarks.lines);
+        }
+    }
+    tk.window.setAlwaysOnTop(true);
+}
+
+void showBookmarkHistory(ReaderState& state) {
+    state.panel.mode = PanelMode::BookmarkHistory;
+    showSidePanel(state);
+}
+
+}  // namespace pagora
