@@ -86,9 +86,13 @@ for mb in "${sizes[@]}"; do
                 iconv_cmd=(iconv -f UTF-16LE -t GB18030 -o /dev/null "$path")
                 limit=1.5
                 ;;
-            big5)  # the UTF-8 book in Big5, less the simplified characters Big5 lacks
+            big5)  # the UTF-8 book in Big5 twice (it lacks half its simplified characters)
                 path="$books/$name.txt"
-                [ -s "$path" ] || iconv -c -f UTF-8 -t BIG5 "$(book "utf8-$mb" "$mb" --utf8)" >"$path" || true
+                if [ ! -s "$path" ]; then
+                    utf8="$(book "utf8-$mb" "$mb" --utf8)"
+                    { iconv -c -f UTF-8 -t BIG5 "$utf8" || true; } >"$path.half"
+                    cat "$path.half" "$path.half" >"$path" && rm -f "$path.half"
+                fi
                 iconv_cmd=(iconv -f BIG5 -t GB18030 -o /dev/null "$path")
                 limit=1.5
                 ;;
