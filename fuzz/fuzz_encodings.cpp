@@ -71,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first(text.substr(0, cut));
     Text pieces;
     const size_t taken = appendAsBookText(encoding, first, pieces, false);
-    FUZZ_CHECK(taken <= first.size() && first.size() - taken <= 3);
+    FUZZ_CHECK(taken <= first.size());
+    size_t held = 0;  // bytes held back for the next piece, 0x00 and 0x1A aside
+    for (size_t i = taken; i < first.size(); ++i) held += first[i] != '\0' && first[i] != '\x1A';
+    FUZZ_CHECK(held <= 3);
     first.erase(0, taken);
     first += text.substr(cut);
     appendAsBookText(encoding, first, pieces, true);

@@ -100,6 +100,17 @@ std::string_view withoutNulAndSub(std::string_view bytes, Text& scratch) {
     return scratch;
 }
 
+// Room at `dst` in `out` for `need` more bytes; `out` grows by doubling when
+// it has less (`dst` moves with it). The room is asked for as needed rather
+// than for the worst case up front: every byte of a resized text is touched,
+// and a worker keeps its buffer.
+char* ensureRoom(Text& out, char* dst, size_t need) {
+    const size_t used = size_t(dst - out.data());
+    if (out.size() - used >= need) return dst;
+    out.resize(std::max(out.size() * 2, used + need));
+    return out.data() + used;
+}
+
 char* putMark(char* dst) {
     std::memcpy(dst, kReplacementMark.data(), 4);
     return dst + 4;
@@ -108,8 +119,11 @@ char* putMark(char* dst) {
 size_t appendBig5(std::string_view bytes, Text& out, bool final) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
+    // A byte takes at most one byte but where it is no character (four) or
+    // leads a pair of two characters (eight): room for the rest of the input
+    // and eight more is kept before each of those.
     size_t written = out.size();
-    out.resize(written + 4 * n);  // a stray byte becomes four; a pair at most eight
+    out.resize(written + n + 8);
     char* dst = out.data() + written;
     size_t i = 0;
     while (i < n) {
@@ -118,6 +132,7 @@ size_t appendBig5(std::string_view bytes, Text& out, bool final) {
             *dst++ = char(b), ++i;
             continue;
         }
+        dst = ensureRoom(out, dst, n - i + 8);
         if (!inRange(b, 0x81, 0xFE)) {  // 80 and FF lead nothing
             dst = putMark(dst), ++i;
             continue;
@@ -149,8 +164,10 @@ size_t appendUtf16(std::string_view bytes, bool bigEndian, Text& out, bool final
     const auto unitAt = [&](size_t i) -> char32_t {
         return bigEndian ? char32_t(s[i] << 8 | s[i + 1]) : char32_t(s[i + 1] << 8 | s[i]);
     };
+    // Two bytes become at most four: room for the rest of the input and
+    // eight more is kept before each character that is not ASCII.
     size_t written = out.size();
-    out.resize(written + 2 * n + 4);  // two bytes become at most four
+    out.resize(written + n + 8);
     char* dst = out.data() + written;
     size_t i = 0;
     while (i + 1 < n) {
@@ -158,7 +175,10 @@ size_t appendUtf16(std::string_view bytes, bool bigEndian, Text& out, bool final
         if (u < 0x80) {  // ASCII, the bulk of line breaks and of Latin text
             if (u != 0 && u != 0x1A) *dst++ = char(u);
             i += 2;
-        } else if (!inRange(u, 0xD800, 0xDFFF)) {
+            continue;
+        }
+        dst = ensureRoom(out, dst, n - i + 8);
+        if (!inRange(u, 0xD800, 0xDFFF)) {
             dst = putCodePoint(u, dst);
             i += 2;
         } else if (u <= 0xDBFF && i + 3 < n && inRange(unitAt(i + 2), 0xDC00, 0xDFFF)) {
@@ -172,7 +192,7 @@ size_t appendUtf16(std::string_view bytes, bool bigEndian, Text& out, bool final
         }
     }
     if (i + 1 == n && final) {  // an odd byte at the very end
-        dst = putMark(dst);
+        dst = putMark(ensureRoom(out, dst, 4));
         ++i;
     }
     out.resize(size_t(dst - out.data()));
@@ -342,9 +362,17 @@ size_t appendAsBookText(TextEncoding encoding, std::string_view bytes, Text& out
         default:
             break;
     }
-    const size_t taken = final ? bytes.size() : characterBoundaryBefore(encoding, bytes);
+    // 0x00 and 0x1A go first, so a character may close over them; the bytes
+    // held back for the next piece are the last ones kept.
     thread_local Text scratch;
-    const std::string_view kept = withoutNulAndSub(bytes.substr(0, taken), scratch);
+    std::string_view kept = withoutNulAndSub(bytes, scratch);
+    size_t taken = bytes.size();
+    if (!final) {
+        const size_t boundary = characterBoundaryBefore(encoding, kept);
+        for (size_t held = kept.size() - boundary; held > 0; --taken)
+            held -= bytes[taken - 1] != '\0' && bytes[taken - 1] != '\x1A';
+        kept = kept.substr(0, boundary);
+    }
     if (encoding == TextEncoding::Utf8)
         appendUtf8AsAnsiFast(kept, out);
     else if (encoding == TextEncoding::Big5)
