@@ -70,7 +70,7 @@ struct LoadFigures {
 // stretch without events.
 LoadFigures timeOneLoad(fake::FakeToolkit& fake, ReaderState& state, const std::string& path) {
     const auto freeing = Clock::now();
-    resetBookModel(state);
+    resetBookModel(state.book);
     const double freeingMs = msBetween(freeing, Clock::now());
     malloc_trim(0);
     LoadFigures figures;

@@ -2,8 +2,8 @@
 # (target check_layers) with -DSOURCE_DIR=<src> -DLAYERS=<folders, lowest first>
 # -DSTAMP=<file written on success>.
 #
-# A file of src/<folder>/ may include "<other>/..." only when <other> comes no
-# later than <folder> in LAYERS. The toolkit's contract (the files directly in
+# A file of src/<folder>/ may include "<other>/..." (or <other/...>) only when
+# <other> comes no later than <folder> in LAYERS. The toolkit's contract (the files directly in
 # src/toolkit) includes none of its realisations (src/toolkit/<subfolder>).
 string(REPLACE "," ";" LAYERS "${LAYERS}")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
@@ -19,9 +19,9 @@ foreach(source ${sources})
             continue()
         endif()
     endif()
-    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" target "${line}")
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" target "${line}")
         string(REGEX MATCH "^[^/]+" target_folder "${target}")
         if(target_folder STREQUAL target)
             continue()  # not a project header

@@ -95,6 +95,13 @@ struct Display {
         return value;
     }
 
+    bool trayIconSized(xcb_window_t w) {
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        const bool small = g && g->width <= 48 && g->height <= 48;
+        std::free(g);
+        return small;
+    }
+
     bool viewable(xcb_window_t w) {
         auto* r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
         const bool v = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -102,9 +109,10 @@ struct Display {
         return v;
     }
 
-    // The reader's main window: class Pagora, no box of another window, shown,
-    // and (when pid > 0) of that process. Searched through the window
-    // manager's frames.
+    // The reader's main window: class Pagora, no box of another window, not
+    // the tray icon (same class and process, kept in a tray; 48x48 at most,
+    // smaller than any window of the reader), shown, and (when pid > 0) of
+    // that process. Searched through the window manager's frames.
     std::optional<xcb_window_t> mainWindow(pid_t pid, xcb_window_t under = 0, int depth = 0) {
         if (!under) under = root;
         auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, under), nullptr);
@@ -115,7 +123,8 @@ struct Display {
         for (xcb_window_t w : children) {
             const auto cls = property(w, wmClass, XCB_ATOM_STRING);
             if (cls && cls->find("Pagora") != std::string::npos) {
-                if (property(w, transientFor, XCB_ATOM_WINDOW) || !viewable(w)) continue;
+                if (property(w, transientFor, XCB_ATOM_WINDOW) || trayIconSized(w) || !viewable(w))
+                    continue;
                 if (pid > 0) {
                     const auto p = property(w, netWmPid, XCB_ATOM_CARDINAL);
                     if (!p || p->size() < 4 ||

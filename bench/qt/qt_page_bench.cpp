@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     pagora::qt::QtCanvas canvas(400, 500);
     pagora::qt::QtTextMeasurer measurer;
     pagora::Toolkit& base = fake.toolkit();
-    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs, base.timers, base.events,
-                              base.clock,  base.files, measurer,     base.keys,   base.mouse};
+    pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs,  base.timers,
+                              base.events, base.clock, base.files,    measurer,
+                              base.keys,   base.mouse, base.shortcuts};
     pagora::ReaderState state(qtToolkit);
     state.look.font.sizePt = 10;
     state.look.font = {"宋体", 10, false};
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     std::printf("  drawPage, Korean name (GB18030)   median %.3f ms\n", median(drawNamed[1]));
     // The conversion alone, over the same pages' texts: best of 5 rounds each.
     std::vector<pagora::Text> texts;
-    for (int32_t page : pages) texts.push_back(pagora::pageText(state, page));
+    for (int32_t page : pages) texts.push_back(pagora::pageText(state.book, page));
     size_t units = 0;
     double plainMs = 1e9, checkedMs = 1e9;
     for (int round = 0; round < 5; ++round) {

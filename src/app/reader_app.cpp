@@ -5,12 +5,13 @@
 #include "appearance/transparency.h"
 #include "appearance/window_size.h"
 #include "hotkeys/dispatch.h"
-#include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "lifecycle/tray.h"
 #include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
+#include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
+#include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
 #include "view/encoding_menu.h"
 #include "view/mouse_navigation.h"
@@ -84,7 +85,7 @@ void ReaderApp::onTimerTick(TimerId timer) {
             autoTurnTick(state_);
             break;
         case TimerId::EdgeHide:
-            edgeHideStep(state_);
+            edgeHideStep(state_.toolkit.window);
             break;
     }
 }
@@ -93,8 +94,8 @@ void ReaderApp::onFileDropped(const Text& path) {
     pagora::onFileDropped(state_, path);
 }
 
-void ReaderApp::onTrayEvent(int kind) {
-    pagora::onTrayEvent(state_, kind);
+void ReaderApp::onTrayEvent(TrayClick click) {
+    pagora::onTrayEvent(state_.toolkit.window, click);
 }
 
 void ReaderApp::onMainWindowWillBeDestroyed() {
@@ -125,16 +126,28 @@ void ReaderApp::onMainWindowDeactivated() {
     pagora::onMainWindowDeactivated(state_);
 }
 
-void ReaderApp::onHotkeyFeedback(int32_t id, int32_t) {
+void ReaderApp::onHotkeyFeedback(int32_t id) {
     dispatchHotkey(state_, id);
 }
 
-void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {
-    mouseHookProc(state_, message, mouseData);
+void ReaderApp::onDesktopMouse(const DesktopMouseEvent& event) {
+    mouseHookProc(state_, event);
 }
 
 void ReaderApp::onMainWindowResized() {
     onWindowResized(state_);
+}
+
+void ReaderApp::onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) {
+    pagora::onDesktopShortcutsBound(state_, bound);
+}
+
+void ReaderApp::onDesktopShortcutActivated(const std::string& id) {
+    dispatchDesktopShortcut(state_, id);
+}
+
+void ReaderApp::onDesktopShortcutsLost(ShortcutsLoss why) {
+    pagora::onDesktopShortcutsLost(state_, why);
 }
 
 }  // namespace pagora

@@ -18,7 +18,7 @@ class ReaderApp : public ReaderEvents {
     void onMenuItem(MenuItem item) override;
     void onTimerTick(TimerId timer) override;
     void onFileDropped(const Text& path) override;
-    void onTrayEvent(int kind) override;
+    void onTrayEvent(TrayClick click) override;
     void onMainWindowWillBeDestroyed() override;
     void onPanelMouseMove(int x, int y, int pressedObject) override;
     void onPanelDoubleClick(int objectId) override;
@@ -26,9 +26,12 @@ class ReaderApp : public ReaderEvents {
     void onPanelScroll() override;
     void onMainWindowActivated() override;
     void onMainWindowDeactivated() override;
-    void onHotkeyFeedback(int32_t id, int32_t second) override;
-    void onDesktopMouse(int32_t message, uint32_t mouseData) override;
+    void onHotkeyFeedback(int32_t id) override;
+    void onDesktopMouse(const DesktopMouseEvent& event) override;
     void onMainWindowResized() override;
+    void onDesktopShortcutsBound(const std::vector<BoundShortcut>& bound) override;
+    void onDesktopShortcutActivated(const std::string& id) override;
+    void onDesktopShortcutsLost(ShortcutsLoss why) override;
 
   private:
     ReaderState& state_;

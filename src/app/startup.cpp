@@ -2,6 +2,7 @@
 
 #include "app/panel_host.h"
 #include "app/reader_app.h"
+#include "appearance/edge_hide.h"
 #include "appearance/layering.h"
 #include "appearance/window_size.h"
 #include "lifecycle/tray.h"
@@ -39,7 +40,8 @@ void applyWindowSize(ReaderState& state) {
 }
 
 void readWindowAndFontSettings(ReaderState& state) {
-    const Profile profile = Profile::load(state.toolkit.files, settingsFilePath(state));
+    const Profile profile =
+        Profile::load(state.toolkit.files, settingsFilePath(state.toolkit.files));
     readSettingsSection(profile, kWindowSection, state);
     readSettingsSection(profile, kFontSection, state);
     // Black text would vanish in a black colour key: key on blue 1 instead.
@@ -47,12 +49,6 @@ void readWindowAndFontSettings(ReaderState& state) {
 }
 
 }  // namespace
-
-void watchEdges(ReaderState& state) {
-    if (state.frame.edgeWatchRunning) return;
-    state.frame.edgeWatchRunning = true;
-    state.toolkit.timers.setPeriod(TimerId::EdgeHide, 100);
-}
 
 void onMainWindowCreated(ReaderState& state) {
     Toolkit& tk = state.toolkit;
@@ -63,7 +59,8 @@ void onMainWindowCreated(ReaderState& state) {
     // over each other, or one taller than the page) counts as none: the
     // default size is used. The file keeps what it says.
     if (state.look.font.sizePt < 0 ||
-        linesPerPageFor(tk.canvas.height(), state.frame.height, state.look.font.sizePt) < 1) {
+        linesPerPageFor(tk.canvas.height(), state.look.font.sizePt, kLineGapAtStart,
+                        keepsStatusStrip(state.frame.height)) < 1) {
         state.look.font.sizePt = kDefaultFontSize;
     }
     state.look.fullyTransparent = false;
@@ -71,12 +68,13 @@ void onMainWindowCreated(ReaderState& state) {
     applyBackground(state);
     drawTitlePage(state);
     state.book.linesPerPage =
-        linesPerPageFor(tk.canvas.height(), state.frame.height, state.look.font.sizePt);
+        linesPerPageFor(tk.canvas.height(), state.look.font.sizePt, kLineGapAtStart,
+                        keepsStatusStrip(state.frame.height));
     // The window itself is the drop target of dropped files.
-    showTrayIcon(state);
+    showTrayIcon(tk.window);
     watchEdges(state);
     installMouseHook(state);
-    if (!tk.files.exists(settingsFilePath(state))) resetSettings(state);
+    if (!tk.files.exists(settingsFilePath(tk.files))) resetSettings(state);
     loadHotkeySettings(state);
     state.frame.width = tk.window.width();
     state.look.transparentLook = true;

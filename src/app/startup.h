@@ -15,7 +15,4 @@ int startProgram(Platform& platform, const std::optional<Text>& bookPath);
 // lines per page, timers and services, a first start's defaults.
 void onMainWindowCreated(ReaderState& state);
 
-// Starts the 100 ms edge watch of the main window (once).
-void watchEdges(ReaderState& state);
-
 }  // namespace pagora

@@ -20,8 +20,13 @@ std::optional<Point> edgeHideTarget(const ScreenRect& w, Point cursor) {
     return std::nullopt;
 }
 
-void edgeHideStep(ReaderState& state) {
-    MainWindow& window = state.toolkit.window;
+void watchEdges(ReaderState& state) {
+    if (state.frame.edgeWatchRunning) return;
+    state.frame.edgeWatchRunning = true;
+    state.toolkit.timers.setPeriod(TimerId::EdgeHide, 100);
+}
+
+void edgeHideStep(MainWindow& window) {
     const Point at = window.position();
     const ScreenRect rect{at.x, at.y, at.x + window.width(), at.y + window.height()};
     if (const auto target = edgeHideTarget(rect, window.cursorPosition())) {

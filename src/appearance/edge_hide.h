@@ -21,8 +21,11 @@ struct ScreenRect {
 // nothing when it stays. Pure.
 std::optional<Point> edgeHideTarget(const ScreenRect& window, Point cursor);
 
+// Starts the 100 ms edge watch of the main window (once).
+void watchEdges(ReaderState& state);
+
 // One step for the main window (the one window the watch holds), run by the
 // 100 ms timer of the edge watch. Moves keep the size.
-void edgeHideStep(ReaderState& state);
+void edgeHideStep(MainWindow& window);
 
 }  // namespace pagora

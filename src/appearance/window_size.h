@@ -14,13 +14,7 @@ namespace pagora {
 inline constexpr int kMinimumWindowWidth = 100;
 inline constexpr int kMinimumWindowHeight = 60;
 
-// Lines of `fontSize` points on a canvas `canvasHeight` pixels high after an
-// on-demand resize: a line takes fontSize + 16 pixels; a window higher than
-// 120 pixels keeps 32 pixels for the status line. A quotient less than 1e-12
-// below a whole number counts as that number.
-int32_t linesPerPageAfterResize(int canvasHeight, int32_t windowHeight, int32_t fontSize);
-
-// The side panel's box `动画框1` and bar `多功能条1` run down to 50 pixels
+// The side panel's box and scroll bar run down to 50 pixels
 // above the bottom edge of a window `windowHeight` pixels high.
 void layOutPanel(ReaderState& state, int windowHeight);
 

@@ -1,37 +1,15 @@
 #include "book/decoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "book/utf8_table.h"
+#include "toolkit/iconv_run.h"
 
 namespace pagora {
 namespace {
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// Length of the well-formed multi-byte UTF-8 sequence at `s` (2..4), or 0.
-inline size_t wellFormedLength(const unsigned char* s, size_t left) {
-    const unsigned b = s[0];
-    if (b >= 0xC2 && b <= 0xDF) return (left >= 2 && (s[1] & 0xC0) == 0x80) ? 2 : 0;
-    if (b >= 0xE0 && b <= 0xEF) {
-        if (left < 3 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80) return 0;
-        if (b == 0xE0 && s[1] < 0xA0) return 0;  // overlong
-        if (b == 0xED && s[1] > 0x9F) return 0;  // surrogate
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        if (left < 4 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80 || (s[3] & 0xC0) != 0x80)
-            return 0;
-        if (b == 0xF0 && s[1] < 0x90) return 0;  // overlong
-        if (b == 0xF4 && s[1] > 0x8F) return 0;  // above U+10FFFF
-        return 4;
-    }
-    return 0;
-}
 
 // Bytes of the longest start of a well-formed sequence at `s` (at least 1):
 // one invalid or cut-off sequence becomes one "?".
@@ -60,22 +38,6 @@ size_t invalidRunLength(const unsigned char* s, size_t left) {
     }
     return n;
 }
-
-// One iconv descriptor UTF-8 -> CP936 per thread, opened on first use.
-class Utf8ToCp936 {
-  public:
-    Utf8ToCp936() : cd_(iconv_open("CP936", "UTF-8")) {}
-    ~Utf8ToCp936() {
-        if (ok()) iconv_close(cd_);
-    }
-    Utf8ToCp936(const Utf8ToCp936&) = delete;
-    Utf8ToCp936& operator=(const Utf8ToCp936&) = delete;
-    bool ok() const { return cd_ != iconv_t(-1); }
-    iconv_t get() const { return cd_; }
-
-  private:
-    iconv_t cd_;
-};
 
 }  // namespace
 
@@ -114,7 +76,7 @@ size_t tallyUtf8From(std::string_view bytes, size_t from, Utf8Tally& tally, bool
         tally.coveredBytes += int64_t(run - i);
         i = run;
         if (i >= n || s[i] < 0x80) continue;
-        const size_t len = wellFormedLength(s + i, n - i);
+        const size_t len = iconvrun::utf8SequenceLength(s + i, n - i);
         if (len) {
             tally.highBytes += int64_t(len);
             tally.coveredBytes += int64_t(len);
@@ -153,39 +115,19 @@ bool looksLikeUtf8(std::string_view bytes) {
 
 void appendUtf8AsAnsi(std::string_view utf8, Text& out) {
     if (utf8.empty()) return;
-    thread_local Utf8ToCp936 converter;
-    size_t written = out.size();
-    // Code page 936 never needs more bytes than UTF-8 for the same text,
-    // except for "?" standing for an invalid byte, which takes one byte too.
-    out.resize(written + utf8.size());
-    if (!converter.ok()) {  // no iconv: every non-ASCII byte is unknown
-        for (unsigned char c : utf8) out[written++] = c < 0x80 ? char(c) : '?';
-        out.resize(written);
+    thread_local const iconvrun::Descriptor descriptor("CP936", "UTF-8");
+    if (!descriptor.ok()) {  // no iconv: every non-ASCII byte is unknown
+        for (unsigned char c : utf8) out += c < 0x80 ? char(c) : '?';
         return;
     }
-    char* src = const_cast<char*>(utf8.data());
-    size_t srcLeft = utf8.size();
-    while (srcLeft > 0) {
-        char* dst = out.data() + written;
-        size_t dstLeft = out.size() - written;
-        const size_t rc = iconv(converter.get(), &src, &srcLeft, &dst, &dstLeft);
-        written = out.size() - dstLeft;
-        if (rc != size_t(-1)) break;
-        if (errno == E2BIG) {  // cannot happen by the size rule; grow anyway
-            out.resize(out.size() + srcLeft + 16);
-            continue;
-        }
-        // EILSEQ: invalid, or a character the code page lacks; EINVAL: cut off.
-        const auto* bad = reinterpret_cast<const unsigned char*>(src);
-        size_t skip = wellFormedLength(bad, srcLeft);
-        if (skip == 0) skip = invalidRunLength(bad, srcLeft);
-        src += skip;
-        srcLeft -= skip;
-        if (written == out.size()) out.resize(out.size() + 16);
-        out[written++] = '?';
-    }
-    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
-    out.resize(written);
+    // An invalid or cut-off sequence, or a character the code page lacks,
+    // becomes one "?".
+    iconvrun::convertInto(descriptor, utf8, out,
+                          [](const unsigned char* bad, size_t left, bool, std::string& standIn) {
+                              standIn += '?';
+                              const size_t n = iconvrun::utf8SequenceLength(bad, left);
+                              return n != 0 ? n : invalidRunLength(bad, left);
+                          });
 }
 
 Text utf8ToAnsi(std::string_view utf8) {

@@ -1,5 +1,5 @@
 #pragma once
-// One bookmark entry per book in `bookmarkLines`: a name line
+// One bookmark entry per book in the bookmark lines: a name line
 // "<book name>|:|<full path>" (bookmarks/name_line.h) followed by a data line
 // "...<progress>%|:|<kind><month>-<day> <hour>:<minute>:<second>".
 // Lines that do not follow the format are kept as they are.

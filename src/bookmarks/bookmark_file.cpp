@@ -66,16 +66,11 @@ std::optional<std::vector<Text>> readBookmarkFile(const Files& files) {
 }
 
 bool flushBookmarkFile(Files& files, const std::vector<Text>& lines) {
-    const Text path = bookmarkFilePath(files);
-    // A file that is there but could not be read holds entries this history
-    // never saw: it is not replaced by what the reader knows.
-    const bool exists = files.exists(path);
-    if (exists && !files.openForReading(path)) return false;
-    std::string bytes = bookmarkFileBytes(lines);
-    // The file already says this (every opening of the history writes it back
-    // unchanged): a read is far cheaper than a write that reaches the disk.
-    if (exists && files.readAll(path) == bytes) return true;
-    return files.replaceAll(path, bytes);
+    // The file usually says this already (every opening of the history writes
+    // it back unchanged): then nothing is written.
+    return files.rewrite(bookmarkFilePath(files), [&](const std::optional<std::string>&) {
+        return bookmarkFileBytes(lines);
+    });
 }
 
 }  // namespace pagora

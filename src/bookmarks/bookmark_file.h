@@ -1,5 +1,5 @@
 #pragma once
-// The file Bookmark.lst in the run directory: the lines of `bookmarkLines`,
+// The file Bookmark.lst in the run directory: the bookmark lines,
 // each followed by CR LF, in code page 936 (the bytes are kept as they are).
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 
 namespace pagora {
 
-// Records the page shown of the book at currentBookPath in bookmarkLines
+// Records the page shown of the book at currentBookPath in the bookmark lines
 // ("A " when automatic, else "M "), replacing the book's entry in place or
 // appending one; false, changing nothing, when that path names no file.
 // Does not write the file.

@@ -12,9 +12,10 @@ void shutDown(ReaderState& state) {
     // window's destruction below reports nothing back.
     if (state.shutDownStarted) return;
     state.shutDownStarted = true;
-    removeTrayIcon(state);
+    removeTrayIcon(state.toolkit.window);
     releaseMouseHook(state);
     unregisterAllHotkeys(state);
+    state.toolkit.shortcuts.release();
     recordBookmark(state, true);  // nothing when no book file is open
     // Rewritten also when nothing was recorded; a failure is not reported.
     flushBookmarkFile(state.toolkit.files, state.bookmarks.lines);

@@ -2,19 +2,24 @@
 
 namespace pagora {
 
-void showTrayIcon(ReaderState& state) {
-    state.toolkit.window.showTrayIcon("By Kivo");
+void showTrayIcon(MainWindow& window) {
+    window.showTrayIcon("By Kivo");
 }
 
-void removeTrayIcon(ReaderState& state) {
-    state.toolkit.window.removeTrayIcon();
+void removeTrayIcon(MainWindow& window) {
+    window.removeTrayIcon();
 }
 
-void onTrayEvent(ReaderState& state, int32_t kind) {
-    if (kind == 1) {
-        state.toolkit.window.setVisible(true);
-    } else if (kind == 3) {
-        state.toolkit.window.popUpContextMenu();
+void onTrayEvent(MainWindow& window, TrayClick click) {
+    switch (click) {
+        case TrayClick::Left:
+            window.setVisible(true);
+            break;
+        case TrayClick::Context:
+            window.popUpContextMenu();
+            break;
+        case TrayClick::Double:
+            break;
     }
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // The tray icon: the way back to a hidden reader, and the context menu.
-#include "state/reader_state.h"
+#include "toolkit/events.h"
+#include "toolkit/main_window.h"
 
 namespace pagora {
 
 // Puts up the tray icon with the tip "By Kivo". Without a tray the reader
 // runs on and says nothing.
-void showTrayIcon(ReaderState& state);
-void removeTrayIcon(ReaderState& state);
+void showTrayIcon(MainWindow& window);
+void removeTrayIcon(MainWindow& window);
 
-// The tray icon's event: 1 (left click) shows the main window where it was,
-// 3 (right click or the menu key) pops up `右键菜单` at the cursor; any other
-// kind does nothing.
-void onTrayEvent(ReaderState& state, int32_t kind);
+// A click on the tray icon: the left button shows the main window where it
+// was, the context request pops up the context menu at the cursor; a double
+// click does nothing.
+void onTrayEvent(MainWindow& window, TrayClick click);
 
 }  // namespace pagora

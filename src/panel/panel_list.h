@@ -1,7 +1,7 @@
 #pragma once
 // The side panel's list: a tree of captions of up to three levels, drawn one
-// row of 16 pixels per shown entry on the panel's box (`动画框1`) beside its
-// scroll bar (`多功能条1`), with a gradient highlight that follows the mouse.
+// row of 16 pixels per shown entry on the panel's box beside its scroll bar,
+// with a gradient highlight that follows the mouse.
 // The bookmark history is drawn as a tree, the chapters as a flat list.
 // Owns its entries and captions and shares its host; the box and the bar
 // belong to the main window and must outlive the binding. UI thread only.
@@ -35,7 +35,7 @@ struct PanelLeaf {
 struct PanelItem {
     Text caption;
     bool expanded = false;  // the entry's children are drawn
-    // The 0-based line of `bookmarkLines` a history entry was made from; -1
+    // The 0-based bookmark line a history entry was made from; -1
     // for other entries.
     int32_t line = -1;
     std::vector<PanelItem> children;

@@ -1,15 +1,12 @@
 #include "settings/hotkeys.h"
 
+#include "settings/desktop_shortcuts.h"
+
 namespace pagora {
 namespace {
 
 HotkeyBinding& bindingOf(ReaderState& state, HotkeyAction action) {
     return state.input.hotkeys[size_t(action)];
-}
-
-void registerOne(ReaderState& state, HotkeyAction action) {
-    HotkeyBinding& binding = bindingOf(state, action);
-    binding.hotkeyId = state.toolkit.keys.registerHotkey(binding.modifiers, binding.keyCode);
 }
 
 constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage, HotkeyAction::NextPage,
@@ -18,15 +15,23 @@ constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage, HotkeyActi
 
 }  // namespace
 
+void registerHotkey(ReaderState& state, HotkeyAction action) {
+    // What the desktop holds reaches the reader through the desktop alone.
+    if (state.desktopShortcuts.held[size_t(action)]) return;
+    HotkeyBinding& binding = bindingOf(state, action);
+    binding.hotkeyId = state.toolkit.keys.registerHotkey(binding.modifiers, binding.keyCode);
+}
+
 void releaseHotkey(ReaderState& state, HotkeyAction action) {
     state.toolkit.keys.releaseHotkey(bindingOf(state, action).hotkeyId);
 }
 
 void registerAllHotkeys(ReaderState& state) {
     if (state.input.hotkeysRegistered) unregisterAllHotkeys(state);
-    registerOne(state, HotkeyAction::Boss);
-    for (HotkeyAction action : kLocalActions) registerOne(state, action);
+    registerHotkey(state, HotkeyAction::Boss);
+    for (HotkeyAction action : kLocalActions) registerHotkey(state, action);
     state.input.hotkeysRegistered = true;
+    askDesktopForShortcuts(state);
 }
 
 void unregisterAllHotkeys(ReaderState& state) {
@@ -36,7 +41,7 @@ void unregisterAllHotkeys(ReaderState& state) {
 }
 
 void registerLocalHotkeys(ReaderState& state) {
-    for (HotkeyAction action : kLocalActions) registerOne(state, action);
+    for (HotkeyAction action : kLocalActions) registerHotkey(state, action);
     state.input.hotkeysRegistered = true;
 }
 

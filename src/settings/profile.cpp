@@ -125,19 +125,4 @@ void Profile::write(std::string_view section, std::string_view key, std::string_
     bytes_ += "[" + std::string(section) + "]" + eol + keyLine;
 }
 
-Text readProfileString(const Files& files, const Text& path, std::string_view section,
-                       std::string_view key) {
-    return Profile::load(files, path).read(section, key);
-}
-
-bool writeProfileString(Files& files, const Text& path, std::string_view section,
-                        std::string_view key, std::string_view value) {
-    // A file that exists but cannot be read is left alone rather than replaced
-    // by a file holding only this key.
-    if (files.exists(path) && !files.readAll(path)) return false;
-    Profile profile = Profile::load(files, path);
-    profile.write(section, key, value);
-    return files.replaceAll(path, profile.bytes());
-}
-
 }  // namespace pagora

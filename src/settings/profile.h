@@ -40,12 +40,4 @@ class Profile {
     std::string bytes_;
 };
 
-// One key read from the file at `path` (empty when absent).
-Text readProfileString(const Files& files, const Text& path, std::string_view section,
-                       std::string_view key);
-// One key written into the file at `path`, which is replaced atomically;
-// false when it could not be written.
-bool writeProfileString(Files& files, const Text& path, std::string_view section,
-                        std::string_view key, std::string_view value);
-
 }  // namespace pagora

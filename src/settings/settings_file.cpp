@@ -7,30 +7,30 @@
 
 namespace pagora {
 
-Text settingsFilePath(const ReaderState& state) {
-    return state.toolkit.files.runDirectory() + "/Pagora.ini";
+Text settingsFilePath(const Files& files) {
+    return files.runDirectory() + "/Pagora.ini";
 }
 
 void loadHotkeySettings(ReaderState& state) {
-    const Profile profile = Profile::load(state.toolkit.files, settingsFilePath(state));
+    const Profile profile =
+        Profile::load(state.toolkit.files, settingsFilePath(state.toolkit.files));
     readSettingsSection(profile, kHotkeySection, state);
     registerAllHotkeys(state);
 }
 
 namespace {
 
-// Loads the file, lets `write` change it, and replaces it in one step. An
-// existing file that cannot be read is left alone rather than replaced by
-// one that holds only the new keys; an unwritable folder keeps the state as
-// it is.
+// Lets `write` change the file and replaces it in one step (an existing file
+// that cannot be read is left alone rather than replaced by one that holds
+// only the new keys); an unwritable folder keeps the state as it is.
 template <typename Write>
 void rewriteSettings(ReaderState& state, Write write) {
-    Files& files = state.toolkit.files;
-    const Text path = settingsFilePath(state);
-    if (files.exists(path) && !files.readAll(path)) return;
-    Profile profile = Profile::load(files, path);
-    write(profile);
-    files.replaceAll(path, profile.bytes());
+    state.toolkit.files.rewrite(settingsFilePath(state.toolkit.files),
+                                [&](const std::optional<std::string>& old) {
+                                    Profile profile(old.value_or(std::string()));
+                                    write(profile);
+                                    return profile.bytes();
+                                });
 }
 
 void writeDefaults(ReaderState& state) {
@@ -42,6 +42,11 @@ void writeDefaults(ReaderState& state) {
 void writeHotkeySettings(ReaderState& state) {
     rewriteSettings(
         state, [&](Profile& profile) { writeSettingsSection(profile, kHotkeySection, state); });
+}
+
+void writeWindowSettings(ReaderState& state) {
+    rewriteSettings(
+        state, [&](Profile& profile) { writeSettingsSection(profile, kWindowSection, state); });
 }
 
 void writeFontSettings(ReaderState& state) {

@@ -6,15 +6,17 @@
 namespace pagora {
 
 // The run directory joined with "/Pagora.ini".
-Text settingsFilePath(const ReaderState& state);
+Text settingsFilePath(const Files& files);
 
-// Reads the 热键 section into `bossMouseMessage`, the six hotkeys and
+// Reads the 热键 section into `bossButton`, the six hotkeys and
 // `globalHotkeys`, then registers the hotkeys.
 void loadHotkeySettings(ReaderState& state);
 
 // Writes the 热键 section from the state: the Boss mouse message, the six key
 // codes and masks, and the hotkey mode ("真" global, "假" local).
 void writeHotkeySettings(ReaderState& state);
+// Writes the two 窗口 keys: the window's width and height.
+void writeWindowSettings(ReaderState& state);
 // Writes the four 字体 keys: size, text colour, face and colour key.
 void writeFontSettings(ReaderState& state);
 

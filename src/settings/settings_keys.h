@@ -2,8 +2,10 @@
 // The names of Pagora.ini's keys and what a reset writes; settings_table.h
 // puts them together with the fields they fill.
 #include <array>
+#include <optional>
 
 #include "state/hotkey_binding.h"
+#include "toolkit/desktop_input.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -51,5 +53,11 @@ inline Text modifiersKey(const HotkeyKeys& k) {
 }
 
 inline constexpr char kBossMouseResetValue[] = "519";
+
+// The Boss mouse button as Pagora.ini numbers it: the message number of the
+// button's press (519 the middle button), 0 for none. A number that names no
+// button's press means none.
+std::optional<MouseButton> bossButtonOfNumber(int64_t number);
+int32_t numberOfBossButton(std::optional<MouseButton> button);
 
 }  // namespace pagora

@@ -35,8 +35,10 @@ std::vector<Setting> makeTable() {
          [](ReaderFields& f, const Text& v) { f.frame.height = numberOf(v); },
          [](const ReaderFields& f) { return decimal(f.frame.height); }},
         {kHotkeySection, kBossMouseKey, kBossMouseResetValue,
-         [](ReaderFields& f, const Text& v) { f.input.bossMouseMessage = numberOf(v); },
-         [](const ReaderFields& f) { return decimal(f.input.bossMouseMessage); }},
+         [](ReaderFields& f, const Text& v) {
+             f.input.bossButton = bossButtonOfNumber(numberOf(v));
+         },
+         [](const ReaderFields& f) { return decimal(numberOfBossButton(f.input.bossButton)); }},
     };
     for (const HotkeyKeys& keys : kHotkeyKeys)
         table.push_back({kHotkeySection, keyCodeKey(keys), keys.resetKeyCode,
@@ -63,7 +65,28 @@ std::vector<Setting> makeTable() {
     return table;
 }
 
+struct BossNumber {
+    MouseButton button;
+    int32_t number;
+};
+constexpr BossNumber kBossNumbers[] = {{MouseButton::Left, 0x201},
+                                       {MouseButton::Right, 0x204},
+                                       {MouseButton::Middle, 0x207},
+                                       {MouseButton::Extra, 0x20B}};
+
 }  // namespace
+
+std::optional<MouseButton> bossButtonOfNumber(int64_t number) {
+    for (const BossNumber& boss : kBossNumbers)
+        if (boss.number == number) return boss.button;
+    return std::nullopt;
+}
+
+int32_t numberOfBossButton(std::optional<MouseButton> button) {
+    for (const BossNumber& boss : kBossNumbers)
+        if (boss.button == button) return boss.number;
+    return 0;
+}
 
 const std::vector<Setting>& settingsTable() {
     static const std::vector<Setting> table = makeTable();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/color.h"
@@ -66,8 +67,8 @@ struct InputWatch {
     std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};
     bool hotkeysRegistered = false;
     bool globalHotkeys = true;
-    int32_t bossMouseMessage = 0;
-    int64_t mouseHookHandle = 0;  // the mouse watch held, 0 when none
+    std::optional<MouseButton> bossButton;  // its press shows or hides the reader
+    int64_t mouseHookHandle = 0;            // the mouse watch held, 0 when none
     int64_t lastBossToggleMs = 0;
     bool windowActive = false;  // local hotkeys: the main window is active and holds them
 };
@@ -105,7 +106,8 @@ struct ReaderFields {
     SidePanel panel;
     BookmarkLines bookmarks;
     AutoTurn autoTurn;
-    bool shutDownStarted = false;  // shutDown has run (it runs once)
+    DesktopShortcutsState desktopShortcuts;  // the desktop's own bindings (Wayland)
+    bool shutDownStarted = false;            // shutDown has run (it runs once)
 };
 
 // The state: its parts and the toolkit through which it reaches the platform.

@@ -13,7 +13,7 @@ struct FontSpec {
     bool operator==(const FontSpec&) const = default;
 };
 
-// The page `画板1`: fills the main window's client area. Coordinates are canvas
+// The page: fills the main window's client area. Coordinates are canvas
 // pixels from its top-left corner. UI thread only.
 class Canvas {
   public:

@@ -6,37 +6,6 @@
 
 namespace pagora {
 
-namespace iconvrun {
-
-size_t utf8SequenceLength(const unsigned char* s, size_t left, char32_t* codePoint) {
-    const unsigned char b = s[0];
-    size_t n;
-    unsigned min;
-    if (b < 0x80) {
-        if (codePoint) *codePoint = b;
-        return 1;
-    }
-    if (b >= 0xC2 && b <= 0xDF)
-        n = 2, min = 0x80;
-    else if (b >= 0xE0 && b <= 0xEF)
-        n = 3, min = 0x800;
-    else if (b >= 0xF0 && b <= 0xF4)
-        n = 4, min = 0x10000;
-    else
-        return 0;
-    if (left < n) return 0;
-    unsigned cp = b & (0x7F >> n);
-    for (size_t i = 1; i < n; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (s[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    if (codePoint) *codePoint = cp;
-    return n;
-}
-
-}  // namespace iconvrun
-
 namespace {
 
 using iconvrun::Descriptor;

@@ -21,7 +21,7 @@ class KeyGrabs {
     // Takes the combination of `keyCode` (a virtual-key code) and `modifiers`
     // (the mask above; other bits are ignored) for the whole desktop: a press
     // of it, whatever window has the focus, is reported as
-    // ReaderEvents::onHotkeyFeedback(id, 0). The id is non-zero and differs
+    // ReaderEvents::onHotkeyFeedback(id). The id is non-zero and differs
     // from every id given before in this run; it is 0 when the combination is
     // refused (another program holds it, or the key does not exist here).
     // A combination this program holds already moves to the new id: the old
@@ -32,20 +32,22 @@ class KeyGrabs {
     virtual void releaseHotkey(int32_t id) = 0;
 };
 
-// Mouse messages as the reader numbers them, and the mouse data of a wheel
-// notch: the wheel delta (120 a notch) in the high 16 bits.
-inline constexpr int32_t kMouseLeftDown = 0x201;
-inline constexpr int32_t kMouseLeftUp = 0x202;
-inline constexpr int32_t kMouseRightDown = 0x204;
-inline constexpr int32_t kMouseRightUp = 0x205;
-inline constexpr int32_t kMouseMiddleDown = 0x207;  // 519
-inline constexpr int32_t kMouseMiddleUp = 0x208;
-inline constexpr int32_t kMouseWheel = 0x20A;
-inline constexpr int32_t kMouseExtraDown = 0x20B;
-inline constexpr int32_t kMouseExtraUp = 0x20C;
-inline constexpr int32_t kMouseHorizontalWheel = 0x20E;
-inline constexpr uint32_t kWheelAway = 0x00780000;    // one notch away from the user
-inline constexpr uint32_t kWheelToward = 0xFF880000;  // one notch toward the user
+// The mouse buttons the desktop watch tells apart; Extra is either side
+// button.
+enum class MouseButton { Left, Middle, Right, Extra };
+// One notch of a wheel: away from the user (up) or toward the user (down). A
+// tilt wheel counts as a wheel: right is toward, left is away.
+enum class WheelNotch { Away, Toward };
+
+// One event of the desktop's mouse: a button pressed or released, or a wheel
+// notch.
+struct DesktopMouseEvent {
+    enum class Kind { Press, Release, Wheel };
+    Kind kind = Kind::Press;
+    MouseButton button = MouseButton::Left;  // Press and Release
+    WheelNotch notch = WheelNotch::Away;     // Wheel
+    bool operator==(const DesktopMouseEvent&) const = default;
+};
 
 // A passive watch on the desktop's mouse. UI thread only.
 class MouseWatch {
@@ -53,8 +55,8 @@ class MouseWatch {
     virtual ~MouseWatch() = default;
     // Starts a watch: every button press and release and every wheel notch of
     // the desktop, over any window, is reported as
-    // ReaderEvents::onDesktopMouse(message, mouseData) and still reaches the
-    // window it was meant for. The watch's handle, non-zero; 0 when no watch
+    // ReaderEvents::onDesktopMouse and still reaches the window it was meant
+    // for. The watch's handle, non-zero; 0 when no watch
     // can be had. Each watch reports on its own until released.
     virtual int64_t install() = 0;
     // Ends the watch of `handle`; a handle not held (0 included) changes nothing.

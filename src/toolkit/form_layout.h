@@ -35,12 +35,6 @@ constexpr Rect controlRect(Control control, int windowHeight = kFormRect.height)
             return {6, kPanelTop, 200, panelHeightFor(windowHeight)};
         case Control::ScrollBar:
             return {205, kPanelTop, 16, panelHeightFor(windowHeight)};
-        case Control::PanelObject:
-            return {368, 136, 24, 24};
-        case Control::HotkeyLabel:
-            return {0, -100, 128, 40};
-        case Control::EditCopy:
-            return {8, -25, 400, 22};
     }
     return {};
 }

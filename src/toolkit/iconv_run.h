@@ -1,6 +1,6 @@
 #pragma once
-// The one iconv loop behind the toolkit's conversions (code page 936 texts and
-// file names). Internal to src/toolkit.
+// The one iconv loop and the one rule for a UTF-8 sequence, behind every
+// conversion of the program: code page 936 texts, file names and books.
 #include <iconv.h>
 
 #include <cerrno>
@@ -12,8 +12,35 @@ namespace pagora::iconvrun {
 
 // Length of the well-formed UTF-8 sequence at the start of `s` (`left` > 0
 // bytes), 0 if none: no overlong form, no surrogate, nothing above U+10FFFF.
-// The code point goes to `*codePoint` when asked for.
-size_t utf8SequenceLength(const unsigned char* s, size_t left, char32_t* codePoint = nullptr);
+// The code point goes to `*codePoint` when asked for. Inline: the book
+// loader runs it over every byte it cannot pass in bulk.
+inline size_t utf8SequenceLength(const unsigned char* s, size_t left,
+                                 char32_t* codePoint = nullptr) {
+    const unsigned char b = s[0];
+    size_t n;
+    unsigned min;
+    if (b < 0x80) {
+        if (codePoint) *codePoint = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, min = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, min = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, min = 0x10000;
+    else
+        return 0;
+    if (left < n) return 0;
+    unsigned cp = b & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (codePoint) *codePoint = cp;
+    return n;
+}
 
 // One conversion descriptor per direction and thread, opened on first use:
 // opening one costs far more than converting a line of text.

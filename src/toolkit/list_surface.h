@@ -1,6 +1,6 @@
 #pragma once
-// The side panel's controls: the animation box `动画框1`, a drawing surface
-// with objects floating above it, and the scroll bar `多功能条1`.
+// The side panel's controls: its box, a drawing surface with objects floating
+// above it, and its scroll bar.
 #include <cstdint>
 #include <vector>
 

@@ -9,10 +9,10 @@ namespace pagora {
 
 // The main window's child controls that the logic moves, shows or hides. Each
 // keeps its form name as its object name (see controlName).
-enum class Control { Canvas, PanelBox, PanelObject, ScrollBar, HotkeyLabel, EditCopy };
+enum class Control { Canvas, PanelBox, ScrollBar };
 const char* controlName(Control control);  // "画板1", "动画框1", ...
 
-// The items of the context menu `右键菜单` that carry an action.
+// The items of the context menu that carry an action.
 enum class MenuItem {
     OpenBook,         // 打开小说
     AddBookmark,      // 增加书签
@@ -79,7 +79,7 @@ class MainWindow {
     virtual void setControlVisible(Control control, bool visible) = 0;
     virtual bool isControlVisible(Control control) const = 0;
     virtual void setControlGeometry(Control control, int x, int y, int width, int height) = 0;
-    // The side panel's box `动画框1` and scroll bar `多功能条1`; they live as
+    // The side panel's box and scroll bar; they live as
     // long as the window object.
     virtual ListSurface& panelBox() = 0;
     virtual ScrollBar& panelBar() = 0;
@@ -104,7 +104,7 @@ class MainWindow {
     // pointer until the left button is released (motions are then no longer
     // reported). False when there is no window manager to do it.
     virtual bool startWindowMove() = 0;
-    // Pops up `右键菜单` at the cursor; a chosen item arrives as
+    // Pops up the context menu at the cursor; a chosen item arrives as
     // ReaderEvents::onMenuItem.
     virtual void popUpContextMenu() = 0;
 

@@ -36,7 +36,7 @@ class EventLoop {
 };
 
 // A timer whose periodic event reaches ReaderEvents::onTimerTick.
-enum class TimerId { AutoTurn /* 时钟1 */, EdgeHide };
+enum class TimerId { AutoTurn, EdgeHide };
 
 class Timers {
   public:
@@ -96,6 +96,12 @@ class Files {
     // it, once older than `olderThanSeconds` (a younger one may be another
     // process's replacement under way).
     virtual void removeStaleTemporaries(const Text& path, int olderThanSeconds) = 0;
+
+    // `changeLocked` for a change that always has new bytes: a file that
+    // holds them already is left as it is. False when the file could not be
+    // locked, read or written (the file then stays as it was).
+    bool rewrite(const Text& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& change);
 };
 
 }  // namespace pagora

@@ -3,6 +3,7 @@
 // Qt and X11; the tests on an in-memory fake that records what was drawn.
 #include "toolkit/canvas.h"
 #include "toolkit/desktop_input.h"
+#include "toolkit/desktop_shortcuts.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/main_window.h"
 #include "toolkit/services.h"
@@ -20,6 +21,7 @@ struct Toolkit {
     const TextMeasurer& measurer;
     KeyGrabs& keys;
     MouseWatch& mouse;
+    DesktopShortcuts& shortcuts;
 };
 
 }  // namespace pagora

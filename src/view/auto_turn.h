@@ -1,5 +1,5 @@
 #pragma once
-// Turning pages by the timer `时钟1`.
+// Turning pages by the auto-turn timer.
 #include "state/reader_state.h"
 
 namespace pagora {

@@ -7,26 +7,28 @@
 
 namespace pagora {
 
-double progressPercent(const ReaderState& state) {
-    return progressPercent(state.book.currentPage, state.book.pageCount);
+double progressPercent(const OpenBook& book) {
+    return progressPercent(book.currentPage, book.pageCount);
 }
 
-Text progressPrompt(const ReaderState& state) {
-    return "当前页数：" + std::to_string(state.book.currentPage) + "\r\n最大页数：" +
-           std::to_string(state.book.pageCount) + "\r\n阅读进度：" +
-           realToText(progressPercent(state)) + "%";
+Text progressPrompt(const OpenBook& book) {
+    return "当前页数：" + std::to_string(book.currentPage) + "\r\n最大页数：" +
+           std::to_string(book.pageCount) + "\r\n阅读进度：" + realToText(progressPercent(book)) +
+           "%";
 }
 
 void jumpToPage(ReaderState& state) {
-    const auto entered = state.toolkit.dialogs.inputBox(
-        progressPrompt(state), "请输入欲跳至页数：", std::to_string(state.book.currentPage), true);
+    const auto entered =
+        state.toolkit.dialogs.inputBox(progressPrompt(state.book), "请输入欲跳至页数：",
+                                       std::to_string(state.book.currentPage), true);
     if (!entered) return;
     drawPage(state, leadingInteger(*entered));
 }
 
 void jumpToRatio(ReaderState& state) {
-    const auto entered = state.toolkit.dialogs.inputBox(
-        progressPrompt(state), "请输入欲跳至进度(%)：", realToText(progressPercent(state)), true);
+    const auto entered =
+        state.toolkit.dialogs.inputBox(progressPrompt(state.book), "请输入欲跳至进度(%)：",
+                                       realToText(progressPercent(state.book)), true);
     if (!entered) return;
     const double percent = leadingInteger(*entered);
     // Beyond 100 % lies beyond the book, even where truncation would land on

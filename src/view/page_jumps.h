@@ -6,10 +6,10 @@ namespace pagora {
 
 // currentPage / pageCount rounded to 6 decimals (halves away from zero), times
 // 100; 0 while no book is loaded.
-double progressPercent(const ReaderState& state);
+double progressPercent(const OpenBook& book);
 
 // "当前页数：N\r\n最大页数：M\r\n阅读进度：P%".
-Text progressPrompt(const ReaderState& state);
+Text progressPrompt(const OpenBook& book);
 
 // Asks for a page number and shows that page; out-of-range numbers and Cancel
 // change nothing.

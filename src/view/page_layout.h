@@ -24,9 +24,19 @@ inline constexpr int kCompactLineGap = 12;
 // Lines are wrapped kTextLeft short of both edges.
 inline constexpr int kWrapMargins = 2 * kTextLeft;
 
+// The pixels a line takes beyond its font size when the lines per page are
+// counted: at start-up and when the settings window saves a font, and after
+// the on-demand resize of 调整窗口.
+inline constexpr int kLineGapAtStart = 14;
+inline constexpr int kLineGapAfterResize = 16;
+
+// Whether a window `windowHeight` pixels high (as Pagora.ini gives it) keeps
+// kTextTop pixels above the lines for the status line: above 120 pixels.
+bool keepsStatusStrip(int32_t windowHeight);
+
 // Lines of `fontSize` points that fit a canvas `canvasHeight` pixels high, a
-// line taking fontSize + 14 pixels; a window higher than 120 pixels keeps 32
-// pixels for the status line.
-int32_t linesPerPageFor(int canvasHeight, int32_t windowHeight, int32_t fontSize);
+// line taking fontSize + lineGap pixels, below kTextTop pixels kept for the
+// status line when `statusStrip` is set; 0 when not one fits.
+int32_t linesPerPageFor(int canvasHeight, int32_t fontSize, int lineGap, bool statusStrip);
 
 }  // namespace pagora

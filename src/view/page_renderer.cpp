@@ -8,22 +8,22 @@ namespace pagora {
 namespace {
 
 void drawHeader(ReaderState& state) {
-    Text header = statusLine(state);
+    Text header = statusLine(state.book);
     if (state.autoTurn.active) header += "   [自动翻页..]";
     state.toolkit.canvas.drawText(kStatusLeft, kStatusTop, header);
 }
 
 }  // namespace
 
-Text statusLine(const ReaderState& state) {
-    return "≡ " + bookNameOf(state.book.loadPath) + "  " + zeroPad(state.book.currentPage, 5) +
-           "/" + zeroPad(state.book.pageCount, 5);
+Text statusLine(const OpenBook& book) {
+    return "≡ " + bookNameOf(book.loadPath) + "  " + zeroPad(book.currentPage, 5) + "/" +
+           zeroPad(book.pageCount, 5);
 }
 
-Text pageText(const ReaderState& state, int32_t page) {
-    const BookModel& book = state.book.model;
+Text pageText(const OpenBook& open, int32_t page) {
+    const BookModel& book = open.model;
     if (book.empty()) return "###页码无效###|&|";
-    const int64_t perPage = state.book.linesPerPage;
+    const int64_t perPage = open.linesPerPage;
     const int64_t firstLine = (int64_t(page) - 1) * perPage + 1;
     const int64_t lastLine = int64_t(page) * perPage;
     Text result;
@@ -48,7 +48,7 @@ bool drawPage(ReaderState& state, int32_t page) {
     Canvas& canvas = state.toolkit.canvas;
     canvas.clear();
     state.book.currentPage = page;
-    const std::vector<Text> pieces = splitText(pageText(state, page), kLineSeparator);
+    const std::vector<Text> pieces = splitText(pageText(state.book, page), kLineSeparator);
 
     FontSpec headerFont = canvas.font();
     headerFont.bold = true;

@@ -11,11 +11,11 @@ inline constexpr std::string_view kLineSeparator = "|&|";
 
 // The page header: "≡ " + bookNameOf(loadPath) + two blanks + currentPage
 // and pageCount, each padded with zeros to five digits, joined by "/".
-Text statusLine(const ReaderState& state);
+Text statusLine(const OpenBook& book);
 
 // Page `page`'s display lines, each followed by "|&|"; "###页码无效###|&|"
 // when no book is loaded; empty when the page starts after the book's end.
-Text pageText(const ReaderState& state, int32_t page);
+Text pageText(const OpenBook& book, int32_t page);
 
 // Draws page `page` (1..pageCount) with its status line and records it as
 // currentPage; false, with nothing drawn or changed, when it is out of range

@@ -33,7 +33,7 @@ constexpr int progressY(int row) {
 void showLoadStarted(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
     canvas.clear();
-    canvas.drawText(kStatusLeft, kStatusTop, statusLine(state));
+    canvas.drawText(kStatusLeft, kStatusTop, statusLine(state.book));
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
@@ -72,7 +72,7 @@ bool readBook(ReaderState& state) {
     // The path is taken once: events that run during the load cannot change
     // which book this load reads.
     const Text path = state.book.loadPath;
-    resetBookModel(state);
+    resetBookModel(state.book);
     showLoadStarted(state);
     const int64_t t0 = state.toolkit.clock.uptimeMs();
 
@@ -96,10 +96,10 @@ bool readBook(ReaderState& state) {
     return true;
 }
 
-void resetBookModel(ReaderState& state) {
+void resetBookModel(OpenBook& book) {
     // The boxes are freed here (unless a reader elsewhere still holds one).
-    state.book.model = BookModel();
-    state.book.pageCount = 0;
+    book.model = BookModel();
+    book.pageCount = 0;
     returnFreedMemory();
 }
 

@@ -29,6 +29,6 @@ std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& pat
 
 // Empties the book model: the wrap boxes are freed, pageCount is 0. currentPage and currentBookPath
 // are kept.
-void resetBookModel(ReaderState& state);
+void resetBookModel(OpenBook& book);
 
 }  // namespace pagora

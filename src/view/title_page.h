@@ -7,7 +7,7 @@ namespace pagora {
 const Text& helpText();
 
 // Draws the banner and the help text on the canvas in its current text
-// colour, then sets the canvas to `pageFont` and `fontColor` for the pages.
+// colour, then sets the canvas to the page's font and colour for the pages.
 void drawTitlePage(ReaderState& state);
 
 }  // namespace pagora

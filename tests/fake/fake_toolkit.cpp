@@ -128,8 +128,7 @@ bool FakeWindow::startWindowMove() {
 
 bool FakeWindow::isControlVisible(Control c) const {
     auto it = controlVisible_.find(c);
-    return it == controlVisible_.end() ? c == Control::Canvas || c == Control::HotkeyLabel
-                                       : it->second;
+    return it == controlVisible_.end() ? c == Control::Canvas : it->second;
 }
 
 void FakeWindow::setControlGeometry(Control c, int x, int y, int w, int h) {
@@ -241,7 +240,7 @@ void FakeKeyGrabs::releaseHotkey(int32_t id) {
 bool FakeKeyGrabs::press(int32_t modifiers, int32_t keyCode) {
     for (const auto& [id, combination] : held_) {
         if (combination == std::make_pair(modifiers, keyCode)) {
-            if (receiver) receiver->onHotkeyFeedback(id, 0);
+            if (receiver) receiver->onHotkeyFeedback(id);
             return true;
         }
     }
@@ -261,9 +260,9 @@ int64_t FakeMouseWatch::install() {
     return handle;
 }
 
-void FakeMouseWatch::event(int32_t message, uint32_t mouseData) {
+void FakeMouseWatch::event(const DesktopMouseEvent& event) {
     for (size_t i = 0; i < held_.size(); ++i)
-        if (receiver) receiver->onDesktopMouse(message, mouseData);
+        if (receiver) receiver->onDesktopMouse(event);
 }
 
 void FakeTimers::setPeriod(TimerId timer, int periodMs) {
@@ -334,10 +333,22 @@ std::filesystem::path makeTempRoot() {
 }
 }  // namespace
 
+void FakeDesktopShortcuts::answerLastBind(const std::map<std::string, Text>& triggers) {
+    std::vector<BoundShortcut> bound;
+    for (const ShortcutRequest& request : binds.back()) {
+        const auto given = triggers.find(request.id);
+        if (given == triggers.end())
+            bound.push_back({request.id, request.preferredTrigger});
+        else if (!given->second.empty())
+            bound.push_back({request.id, given->second});
+    }
+    if (receiver) receiver->onDesktopShortcutsBound(bound);
+}
+
 FakeToolkit::FakeToolkit()
-    : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs, timers,
-                                                           events, clock,  files,   measurer,
-                                                           keys,   mouse} {}
+    : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs,  timers,
+                                                           events, clock,  files,    measurer,
+                                                           keys,   mouse,  shortcuts} {}
 
 FakeToolkit::~FakeToolkit() {
     std::error_code ignored;

@@ -342,7 +342,11 @@ class FakeMouseWatch : public MouseWatch {
     int64_t install() override;
     void release(int64_t handle) override { held_.erase(handle); }
     Text activeWindowClass() const override { return activeClass; }
-    void event(int32_t message, uint32_t mouseData);
+    void event(const DesktopMouseEvent& event);
+    void press(MouseButton button) { event({DesktopMouseEvent::Kind::Press, button}); }
+    void wheel(WheelNotch notch) {
+        event({DesktopMouseEvent::Kind::Wheel, MouseButton::Left, notch});
+    }
     size_t heldCount() const { return held_.size(); }
 
     ReaderEvents* receiver = nullptr;
@@ -352,6 +356,26 @@ class FakeMouseWatch : public MouseWatch {
   private:
     std::set<int64_t> held_;
     int64_t nextHandle_ = 100;
+};
+
+// The desktop's shortcuts in memory: records what the reader asks and lets a
+// test answer as the desktop would. Not a Wayland session unless `wayland`.
+class FakeDesktopShortcuts : public DesktopShortcuts {
+  public:
+    bool waylandSession() const override { return wayland; }
+    void bind(const std::vector<ShortcutRequest>& shortcuts) override {
+        binds.push_back(shortcuts);
+    }
+    void release() override { ++releases; }
+    // The desktop binds every shortcut of the last request with the trigger it
+    // asked for, except those in `triggers` (id -> the desktop's trigger; an
+    // empty one is left unbound).
+    void answerLastBind(const std::map<std::string, Text>& triggers = {});
+
+    ReaderEvents* receiver = nullptr;
+    bool wayland = false;
+    std::vector<std::vector<ShortcutRequest>> binds;  // every request, in order
+    int releases = 0;
 };
 
 // Advances: 8 px for an ASCII byte, 16 px for a two-byte character, in any
@@ -376,7 +400,8 @@ class FakeToolkit {
     // The same toolkit with another file service (a read-only or missing
     // folder, say).
     Toolkit withFiles(Files& other) {
-        return {window, canvas, dialogs, timers, events, clock, other, measurer, keys, mouse};
+        return {window, canvas,   dialogs, timers, events,   clock,
+                other,  measurer, keys,    mouse,  shortcuts};
     }
     Text dir() const;                          // the run directory, as a Text
     Text path(const std::string& name) const;  // a file in it
@@ -392,6 +417,7 @@ class FakeToolkit {
     FakeMeasurer measurer;
     FakeKeyGrabs keys;
     FakeMouseWatch mouse;
+    FakeDesktopShortcuts shortcuts;
     std::filesystem::path root;
     PosixFiles files;
 

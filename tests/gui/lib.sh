@@ -58,8 +58,8 @@ gui_cleanup() {
     if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
 }
 
-# Starts Xvfb on a free display (GUI_SCREEN, default 1024x768), then openbox
-# on it. Displays are picked at
+# Starts Xvfb on a free display (GUI_SCREEN, default 1024x768), then the
+# window manager (gui_start_wm) on it. Displays are picked at
 # random from a high range (the server's lock file settles a race): other
 # sessions on this machine start their servers at the low numbers. The server
 # must not reset when its last client leaves: a client connecting meanwhile
@@ -81,10 +81,56 @@ gui_start_display() {
         pid=""
     done
     [ -n "$pid" ] || gui_fail "no Xvfb display could be started: $(cat "$GUI_TMP/xvfb.log")"
-    openbox --sm-disable >"$GUI_TMP/openbox.log" 2>&1 &
-    GUI_PIDS+=($!)
-    gui_wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        gui_fail "openbox did not start on $DISPLAY: $(cat "$GUI_TMP/openbox.log")"
+    gui_start_wm
+}
+
+# The window manager the tests run under: GUI_WM, openbox when unset. KWin
+# and mutter run in their X11 mode, each with a session bus of its own (as
+# the desktops that bring them do), xfwm4 with its compositor on, i3 with
+# the configuration it ships, and "openbox+picom" is openbox with picom in
+# picom's own example configuration (vsync off: Xvfb has none).
+gui_start_wm() {
+    local wm="${GUI_WM:-openbox}" log="$GUI_TMP/wm.log"
+    # Under a session bus of its own: the window manager is ended, and
+    # dbus-run-session then ends its bus and itself (ended first, it would
+    # leave the bus running).
+    session() {
+        dbus-run-session -- sh -c 'echo $$ >"$0"; exec "$@"' "$GUI_TMP/wm.pid" "$@" >"$log" 2>&1 &
+        gui_wait_for 10 test -s "$GUI_TMP/wm.pid" || gui_fail "$wm did not start: $(cat "$log")"
+        GUI_PIDS+=("$(cat "$GUI_TMP/wm.pid")")
+    }
+    case "$wm" in
+        openbox | openbox+picom) openbox --sm-disable >"$log" 2>&1 & GUI_PIDS+=($!) ;;
+        kwin) KWIN_COMPOSE=N session kwin_x11 ;;
+        mutter) session mutter --x11 --sm-disable ;;
+        xfwm4) session xfwm4 --compositor=on ;;
+        marco) session marco ;;
+        metacity) session metacity ;;
+        fluxbox)
+            # No wallpaper: fluxbox would pop up a box that none can be set.
+            mkdir -p "$HOME/.fluxbox"
+            echo 'background: none' >"$HOME/.fluxbox/overlay"
+            fluxbox >"$log" 2>&1 &
+            GUI_PIDS+=($!)
+            ;;
+        icewm) icewm >"$log" 2>&1 & GUI_PIDS+=($!) ;;
+        i3) i3 >"$log" 2>&1 & GUI_PIDS+=($!) ;;
+        *) gui_fail "unknown window manager GUI_WM=$wm" ;;
+    esac
+    gui_wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        gui_fail "$wm did not start on $DISPLAY: $(tail -n 20 "$log")"
+    if [ "$wm" = openbox+picom ]; then
+        local conf="$GUI_TMP/picom.conf" example
+        example="$(ls /usr/share/doc/picom/examples/picom.sample.conf* | head -n1)"
+        case "$example" in
+            *.gz) zcat "$example" ;;
+            *) cat "$example" ;;
+        esac | sed 's/^vsync = true;/vsync = false;/' >"$conf"
+        picom --config "$conf" --write-pid-path "$GUI_TMP/picom.pid" >"$GUI_TMP/picom.log" 2>&1 &
+        GUI_PIDS+=($!)
+        gui_wait_for 20 test -s "$GUI_TMP/picom.pid" ||
+            gui_fail "picom did not start: $(tail -n 20 "$GUI_TMP/picom.log")"
+    fi
 }
 
 gui_setup() {
@@ -93,7 +139,12 @@ gui_setup() {
     MAKE_BOOK="${2:+$(realpath "$2")}"
     GUI_TMP="$(mktemp -d)"
     trap gui_cleanup EXIT
+    # Ended from outside (a timeout), it still tears everything down.
+    trap 'exit 143' TERM
     export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+    # An X11 session, even when the tests run from a Wayland one: the reader
+    # would otherwise bind its hotkeys through that desktop's portal.
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE
     export XDG_RUNTIME_DIR="$GUI_TMP/runtime" XDG_CONFIG_HOME="$GUI_TMP/config"
     export HOME="$GUI_TMP/home"
     mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
@@ -113,8 +164,17 @@ gui_start_reader() {
     GUI_PIDS+=("$READER_PID")
 }
 
-# The visible top-level windows of class Pagora: main window and boxes.
-gui_pagora_windows() { xdotool search --onlyvisible --class '^Pagora$' 2>/dev/null || true; }
+# The visible top-level windows of class Pagora: main window and boxes. The
+# tray icon, when a window manager keeps a tray, is of the same class: it is
+# left out (no window of the reader is as small, 48x48 at most).
+gui_pagora_windows() {
+    local w size
+    for w in $(xdotool search --onlyvisible --class '^Pagora$' 2>/dev/null || true); do
+        size="$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/ *Geometry: //p')"
+        [ -n "$size" ] && [ $((${size%x*} > 48 || ${size#*x} > 48)) = 1 ] && echo "$w"
+    done
+    true
+}
 
 # True for a window that belongs to another one (a box over the main window).
 gui_is_transient() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id"; }
@@ -279,6 +339,18 @@ gui_press_turns_page() {
     ! gui_same_image "$GUI_TMP/before.png" "$GUI_TMP/after.png"
 }
 gui_press_keeps_page() { ! gui_press_turns_page "$1"; }
+
+# gui_drag X Y: presses the left button at (X, Y), drags it 80 px right and
+# 56 px down in small steps and lets go.
+gui_drag() {
+    local step
+    xdotool mousemove "$1" "$2" mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove "$(($1 + step * 10))" "$(($2 + step * 7))"
+        sleep 0.1
+    done
+    xdotool mouseup 1
+}
 
 # gui_menu X Y KEYS...: pops up the context menu with a right press at the
 # screen point (X, Y) and walks it with KEYS; waits for the menu to open

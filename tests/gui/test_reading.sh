@@ -43,12 +43,7 @@ gui_check "a click on the left half goes back to page 1" gui_same_image "$GUI_TM
 # drag distance the window follows it, and on release the page turns.
 read -r x0 y0 < <(gui_window_xy)
 read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text to drag by"
-xdotool mousemove "$x" "$y" mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove "$((x + step * 10))" "$((y + step * 7))"
-    sleep 0.1
-done
-xdotool mouseup 1
+gui_drag "$x" "$y"
 sleep 0.7
 read -r x1 y1 < <(gui_window_xy)
 echo "window moved from ($x0, $y0) to ($x1, $y1)"

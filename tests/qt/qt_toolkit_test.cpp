@@ -20,8 +20,8 @@
 #include <fstream>
 
 #include "book/decoding.h"
-#include "hotkeys/settings_window.h"
 #include "settings/key_names.h"
+#include "settings_window/settings_window.h"
 #include "toolkit/codepage.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"

@@ -59,8 +59,8 @@ TEST_F(Appearance, TransparencyRedrawsTheCurrentPageInTheNewLook) {
     ASSERT_TRUE(drawPage(state, 2));
     toggleTransparency(state);
     EXPECT_EQ(state.book.currentPage, 2);
-    ASSERT_NE(fake.canvas.find(statusLine(state)), nullptr);
-    EXPECT_EQ(fake.canvas.find(statusLine(state))->color, kOpaqueTextColor);
+    ASSERT_NE(fake.canvas.find(statusLine(state.book)), nullptr);
+    EXPECT_EQ(fake.canvas.find(statusLine(state.book))->color, kOpaqueTextColor);
 }
 
 TEST(EdgeHide, StepsFromRectangleAndCursor) {
@@ -122,29 +122,12 @@ TEST_F(Appearance, EdgeHideStepMovesTheMainWindowKeepingItsSize) {
     start();
     fake.window.move(0, 120);
     fake.window.cursor = {900, 300};
-    edgeHideStep(state);
+    edgeHideStep(fake.window);
     EXPECT_EQ(fake.window.position(), (Point{2 - 400, 120}));
     EXPECT_EQ(fake.window.width(), 400);
     fake.window.cursor = {0, 300};
-    edgeHideStep(state);
+    edgeHideStep(fake.window);
     EXPECT_EQ(fake.window.position(), (Point{0, 120}));
-}
-
-TEST(WindowSize, LinesPerPageAfterResize) {
-    struct Case {
-        int height, fontSize, lines;
-    } cases[] = {
-        {500, 10, 18},  // floor(468 / 26), where start-up gives 19
-        {120, 10, 4},   // 120 or less: the whole canvas, floor(120 / 26)
-        {121, 10, 3},   // floor(89 / 26)
-        {104, 10, 4},   // exactly 104 / 26
-        {130, 10, 3},   // 98 / 26 = 3.77
-        {110, 6, 5},    // 110 / 22 = 5 exactly
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(linesPerPageAfterResize(c.height, c.height, c.fontSize), c.lines)
-            << c.height << " px at " << c.fontSize << " pt";
-    }
 }
 
 TEST_F(Appearance, AdjustWindowSizeStoresTheSizeAndRepaginates) {
@@ -160,7 +143,7 @@ TEST_F(Appearance, AdjustWindowSizeStoresTheSizeAndRepaginates) {
     EXPECT_EQ(state.book.linesPerPage, 18);
     EXPECT_EQ(fake.window.geometry.at(Control::PanelBox).h, 450);
     EXPECT_EQ(fake.window.geometry.at(Control::ScrollBar).h, 450);
-    const Profile ini = Profile::load(fake.files, settingsFilePath(state));
+    const Profile ini = Profile::load(fake.files, settingsFilePath(fake.files));
     EXPECT_EQ(ini.read("窗口", "窗口宽度"), "300");
     EXPECT_EQ(ini.read("窗口", "窗口高度"), "500");
     fake.events.drain();
@@ -196,7 +179,7 @@ TEST_F(Appearance, ASizeChangeRedrawsThePageAndKeepsAMinimum) {
     const int clears = fake.canvas.clearCount();
     onWindowResized(state);
     EXPECT_GT(fake.canvas.clearCount(), clears);
-    EXPECT_NE(fake.canvas.find(statusLine(state)), nullptr) << "page 2 drawn again";
+    EXPECT_NE(fake.canvas.find(statusLine(state.book)), nullptr) << "page 2 drawn again";
     EXPECT_EQ(state.book.currentPage, 2);
     EXPECT_EQ(fake.window.geometry.at(Control::PanelBox).h, 450);
 }

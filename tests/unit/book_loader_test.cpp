@@ -415,7 +415,7 @@ TEST_F(LoaderTest, ALoadAskedForDuringALoadDoesNotDisturbIt) {
 TEST_F(LoaderTest, ResetFreesTheBoxes) {
     ASSERT_TRUE(load("a.txt", numberedLines(2 << 20)));
     std::weak_ptr<const WrapBox> box = state.book.model.boxes().front();
-    resetBookModel(state);
+    resetBookModel(state.book);
     EXPECT_TRUE(box.expired());
     EXPECT_TRUE(state.book.model.empty());
     EXPECT_EQ(state.book.pageCount, 0);

@@ -61,8 +61,12 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
 
         auto file = fake.files.openForReading(state.book.loadPath);
         ASSERT_TRUE(file);
-        EXPECT_FALSE(
-            findChapterTitles(readChapterSearchText(*file, state.book.model.encoding())).empty());
+        // Headings are never empty, and the search piece by piece finds what
+        // the search of the whole text finds, whatever the pieces cut.
+        const TextEncoding encoding = state.book.model.encoding();
+        const std::vector<Text> titles = findChapterTitles(readChapterSearchText(*file, encoding));
+        for (const Text& title : titles) EXPECT_FALSE(title.empty());
+        EXPECT_EQ(findChapterTitlesInFile(*file, encoding, nullptr, 4096), titles);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "hotkeys/dispatch.h"
 #include "settings/key_names.h"
 #include "settings/mouse_hook.h"
+#include "settings/settings_keys.h"
 #include "view/page_renderer.h"
 
 namespace pagora {
@@ -202,76 +203,96 @@ TEST_F(Hotkeys, OneMouseWatchAtATime) {
     EXPECT_EQ(fake.mouse.heldCount(), 1u) << "the next installation tries again";
 }
 
+using Kind = DesktopMouseEvent::Kind;
+constexpr DesktopMouseEvent kMiddlePress{Kind::Press, MouseButton::Middle};
+
 TEST_F(Hotkeys, MouseBossButtonTogglesAtMostOncePerHalfSecond) {
     start(fake::kResetHotkeySection);
     const int64_t started = fake.clock.now;
     struct Click {
         const char* label;
         int64_t at;  // ms after the end of start-up
-        int32_t message;
+        DesktopMouseEvent event;
         bool visibleAfter;
     } clicks[] = {
-        {"500 ms after start-up is too soon", 500, kMouseMiddleDown, true},
-        {"501 ms toggles", 501, kMouseMiddleDown, false},
-        {"another button", 1200, kMouseLeftDown, false},
-        {"the release", 1200, kMouseMiddleUp, false},
-        {"500 ms after the toggle", 1001, kMouseMiddleDown, false},
-        {"502 ms after the toggle", 1003, kMouseMiddleDown, true},
+        {"500 ms after start-up is too soon", 500, kMiddlePress, true},
+        {"501 ms toggles", 501, kMiddlePress, false},
+        {"another button", 1200, {Kind::Press, MouseButton::Left}, false},
+        {"the release", 1200, {Kind::Release, MouseButton::Middle}, false},
+        {"500 ms after the toggle", 1001, kMiddlePress, false},
+        {"502 ms after the toggle", 1003, kMiddlePress, true},
     };
     for (const Click& click : clicks) {
         fake.window.setControlVisible(Control::PanelBox, true);
         fake.clock.now = started + click.at;
-        fake.mouse.event(click.message, 0);
+        fake.mouse.event(click.event);
         EXPECT_EQ(fake.window.isVisible(), click.visibleAfter) << click.label;
-        EXPECT_EQ(fake.window.isControlVisible(Control::PanelBox),
-                  click.message != kMouseMiddleDown)
+        EXPECT_EQ(fake.window.isControlVisible(Control::PanelBox), click.event != kMiddlePress)
             << click.label << ": every Boss click hides the panel";
     }
 
-    // Any message number may be the Boss button; 0 switches it off.
-    state.input.bossMouseMessage = kMouseExtraDown;
+    // Any button may be the Boss button; none switches it off.
+    state.input.bossButton = MouseButton::Extra;
     fake.clock.now += 1000;
-    fake.mouse.event(kMouseExtraDown, 0x00010000);
+    fake.mouse.press(MouseButton::Extra);
     EXPECT_FALSE(fake.window.isVisible());
-    state.input.bossMouseMessage = 0;
+    state.input.bossButton = std::nullopt;
     fake.clock.now += 1000;
-    fake.mouse.event(kMouseMiddleDown, 0);
-    fake.mouse.event(0, 0);
+    fake.mouse.press(MouseButton::Middle);
     EXPECT_FALSE(fake.window.isVisible());
 }
 
 TEST_F(Hotkeys, WheelTurnsPagesOnlyWhileTheReaderIsActive) {
     start(fake::kResetHotkeySection);
     fake.window.setControlVisible(Control::PanelBox, true);
-    fake.mouse.event(kMouseWheel, kWheelAway);
+    fake.mouse.wheel(WheelNotch::Away);
     EXPECT_FALSE(fake.window.isControlVisible(Control::PanelBox)) << "no book: the panel goes";
 
     openPages(6);
     struct Notch {
         const char* label;
         Text activeClass;
-        uint32_t data;
+        WheelNotch notch;
         int32_t fromPage, expectedPage;
         PanelMode expectedMode;
     } notches[] = {
-        {"away on page 1", "Pagora", kWheelAway, 1, 1, PanelMode::BookmarkHistory},
-        {"away on page 5", "Pagora", kWheelAway, 5, 4, PanelMode::Chapters},
-        {"toward on page 5", "Pagora", kWheelToward, 5, 6, PanelMode::Chapters},
-        {"toward on the last page", "Pagora", kWheelToward, 6, 6, PanelMode::BookmarkHistory},
-        {"another program in front", "XTerm", kWheelToward, 3, 3, PanelMode::BookmarkHistory},
-        {"a class that only starts alike", "Pagora2", kWheelToward, 3, 3,
+        {"away on page 1", "Pagora", WheelNotch::Away, 1, 1, PanelMode::BookmarkHistory},
+        {"away on page 5", "Pagora", WheelNotch::Away, 5, 4, PanelMode::Chapters},
+        {"toward on page 5", "Pagora", WheelNotch::Toward, 5, 6, PanelMode::Chapters},
+        {"toward on the last page", "Pagora", WheelNotch::Toward, 6, 6, PanelMode::BookmarkHistory},
+        {"another program in front", "XTerm", WheelNotch::Toward, 3, 3, PanelMode::BookmarkHistory},
+        {"a class that only starts alike", "Pagora2", WheelNotch::Toward, 3, 3,
          PanelMode::BookmarkHistory},
-        {"two notches at once", "Pagora", 0x00F00000, 3, 3, PanelMode::BookmarkHistory},
-        {"half a notch", "Pagora", 0x003C0000, 3, 3, PanelMode::BookmarkHistory},
     };
     for (const Notch& n : notches) {
         ASSERT_TRUE(drawPage(state, n.fromPage));
         state.panel.mode = PanelMode::BookmarkHistory;
         fake.mouse.activeClass = n.activeClass;
-        fake.mouse.event(kMouseWheel, n.data);
+        fake.mouse.wheel(n.notch);
         EXPECT_EQ(state.book.currentPage, n.expectedPage) << n.label;
         EXPECT_EQ(state.panel.mode, n.expectedMode) << n.label;
     }
+}
+
+TEST(BossButton, NumberedAsPagoraIniNumbersIt) {
+    // The number of the button's press; anything else is no button, and no
+    // button is written as 0.
+    struct Case {
+        int64_t number;
+        std::optional<MouseButton> button;
+    } cases[] = {{513, MouseButton::Left},
+                 {516, MouseButton::Right},
+                 {519, MouseButton::Middle},
+                 {523, MouseButton::Extra},
+                 {0, std::nullopt},
+                 {520, std::nullopt} /* middle release */,
+                 {522, std::nullopt} /* wheel */,
+                 {-519, std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(bossButtonOfNumber(c.number), c.button) << c.number;
+        if (c.button) EXPECT_EQ(numberOfBossButton(c.button), c.number);
+    }
+    EXPECT_EQ(numberOfBossButton(std::nullopt), 0);
 }
 
 TEST(KeyNames, TablesAndCombinations) {

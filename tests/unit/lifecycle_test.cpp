@@ -52,12 +52,12 @@ TEST_F(Lifecycle, QuickMenuExitShutsDownAndEndsAtOnce) {
 
 TEST_F(Lifecycle, TrayEvents) {
     fake.window.setVisible(false);  // hidden by the Boss key
-    onTrayEvent(state, 3);
+    onTrayEvent(fake.window, TrayClick::Context);
     EXPECT_EQ(fake.window.contextMenus, 1);
     EXPECT_FALSE(fake.window.isVisible()) << "the menu opens while the window stays hidden";
-    onTrayEvent(state, 2);
+    onTrayEvent(fake.window, TrayClick::Double);
     EXPECT_FALSE(fake.window.isVisible());
-    onTrayEvent(state, 1);
+    onTrayEvent(fake.window, TrayClick::Left);
     EXPECT_TRUE(fake.window.isVisible());
     EXPECT_EQ(fake.window.contextMenus, 1);
 }

@@ -168,7 +168,7 @@ TEST_F(Reader, ProgressPercent) {
     for (const auto& c : cases) {
         state.book.currentPage = c.page;
         state.book.pageCount = c.pages;
-        EXPECT_EQ(realToText(progressPercent(state)), c.text) << c.page << "/" << c.pages;
+        EXPECT_EQ(realToText(progressPercent(state.book)), c.text) << c.page << "/" << c.pages;
     }
 }
 

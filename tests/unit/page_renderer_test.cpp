@@ -53,30 +53,30 @@ class PageRendererTest : public ::testing::Test {
 };
 
 TEST_F(PageRendererTest, PageTextWalksTheBoxes) {
-    EXPECT_EQ(pageText(state, 1), "###页码无效###|&|");
+    EXPECT_EQ(pageText(state.book, 1), "###页码无效###|&|");
 
     setBook({boxOf("a", 45)});
     EXPECT_EQ(state.book.pageCount, 3);
-    EXPECT_EQ(pageText(state, 1), range("a", 0, 19));
-    EXPECT_EQ(pageText(state, 3), range("a", 40, 44));
-    EXPECT_EQ(pageText(state, 4), "");
+    EXPECT_EQ(pageText(state.book, 1), range("a", 0, 19));
+    EXPECT_EQ(pageText(state.book, 3), range("a", 40, 44));
+    EXPECT_EQ(pageText(state.book, 4), "");
 
     // Two boxes of 30 lines: page 2 runs from the first into the second with
     // no gap and no blank line.
     setBook({boxOf("a", 30), boxOf("b", 30)});
-    EXPECT_EQ(pageText(state, 2), range("a", 20, 29) + range("b", 0, 9));
-    EXPECT_EQ(pageText(state, 3), range("b", 10, 29));
+    EXPECT_EQ(pageText(state.book, 2), range("a", 20, 29) + range("b", 0, 9));
+    EXPECT_EQ(pageText(state.book, 3), range("b", 10, 29));
 
     // A total that is a multiple of linesPerPage: the last page is full.
     setBook({boxOf("a", 25), boxOf("b", 15)});
     EXPECT_EQ(state.book.pageCount, 2);
-    EXPECT_EQ(pageText(state, 2), range("a", 20, 24) + range("b", 0, 14));
+    EXPECT_EQ(pageText(state.book, 2), range("a", 20, 24) + range("b", 0, 14));
 
     // Many small boxes: a late page is found without walking from the first.
     std::vector<std::shared_ptr<const WrapBox>> many;
     for (int i = 0; i < 1000; ++i) many.push_back(boxOf("m" + std::to_string(i) + "_", 3));
     setBook(many);
-    EXPECT_EQ(pageText(state, 150),
+    EXPECT_EQ(pageText(state.book, 150),
               joined({"m993_1", "m993_2", "m994_0", "m994_1", "m994_2", "m995_0", "m995_1",
                       "m995_2", "m996_0", "m996_1", "m996_2", "m997_0", "m997_1", "m997_2",
                       "m998_0", "m998_1", "m998_2", "m999_0", "m999_1", "m999_2"}));
@@ -156,12 +156,12 @@ TEST(PageRenderer, StatusLinePadsPageNumbers) {
     state.book.loadPath = "/books/abc.txt";
     state.book.currentPage = 7;
     state.book.pageCount = 120;
-    EXPECT_EQ(statusLine(state), "≡ abc  00007/00120");
+    EXPECT_EQ(statusLine(state.book), "≡ abc  00007/00120");
     state.book.pageCount = 0;
     state.book.currentPage = -1;
-    EXPECT_EQ(statusLine(state), "≡ abc  000-1/00000");
+    EXPECT_EQ(statusLine(state.book), "≡ abc  000-1/00000");
     state.book.currentPage = 123456;
-    EXPECT_EQ(statusLine(state), "≡ abc  123456/00000");
+    EXPECT_EQ(statusLine(state.book), "≡ abc  123456/00000");
 }
 
 }  // namespace

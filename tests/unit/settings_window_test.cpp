@@ -1,4 +1,4 @@
-#include "hotkeys/settings_window.h"
+#include "settings_window/settings_window.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST_F(Settings, OpensOnTheSettingsInMemory) {
         state.look.font.sizePt = c.fontSize;
         state.look.font.face = c.fontName;
         state.look.transparentLook = c.transparentLook;
-        state.input.bossMouseMessage = 0;
+        state.input.bossButton = std::nullopt;
         state.input.globalHotkeys = false;
         open();
         const FakeForm& f = *fake.dialogs.lastForm;
@@ -228,7 +228,7 @@ TEST_F(Settings, CheckBoxesAndClosing) {
         form.click(events, kMouseBossCheck);
         events.onClicked(form, kSaveButton);
     });
-    EXPECT_EQ(state.input.bossMouseMessage, 0);
+    EXPECT_EQ(state.input.bossButton, std::nullopt);
     for (const char* line : {"RJ_鼠标中键=0\r\n", "全局热键=假\r\n"})
         EXPECT_NE(fake.readFile("Pagora.ini").find(line), std::string::npos) << line;
 
@@ -237,7 +237,7 @@ TEST_F(Settings, CheckBoxesAndClosing) {
     open([&](FakeForm& form, FormEvents& events) { form.click(events, kResetCheck); });
     EXPECT_TRUE(fake.dialogs.lastForm->closed);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_EQ(state.input.bossMouseMessage, 519);
+    EXPECT_EQ(state.input.bossButton, MouseButton::Middle);
     EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
     EXPECT_TRUE(fake.window.alwaysOnTop());
     EXPECT_EQ(fake.window.onTopHistory.back(), true);
@@ -336,7 +336,7 @@ TEST(SettingsColorKey, BlueStepsUpOrDown) {
     } cases[] = {
         {0xFFFFFF, 0xFEFFFF}, {0x000000, 0x010000}, {0x12FE34, 0x13FE34}, {0xFF0000, 0xFE0000}};
     for (const Case& c : cases) {
-        EXPECT_EQ(deriveColorKey(state, c.text), c.key) << std::hex << c.text;
+        EXPECT_EQ(deriveColorKey(state.look, c.text), c.key) << std::hex << c.text;
         EXPECT_EQ(state.look.backgroundColor, c.key);
     }
 }

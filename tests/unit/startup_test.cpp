@@ -37,7 +37,7 @@ TEST(Startup, FirstStartWritesDefaultsAndShowsTheResetMessageOnce) {
     EXPECT_EQ(fake.window.layerAlpha, 255);
     EXPECT_EQ(state.book.linesPerPage, 20);
     EXPECT_EQ(state.frame.width, 400);
-    EXPECT_EQ(state.input.bossMouseMessage, 519);
+    EXPECT_EQ(state.input.bossButton, MouseButton::Middle);
     EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
     EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].modifiers, 4);
     EXPECT_TRUE(state.input.globalHotkeys);
@@ -135,6 +135,9 @@ class ReadOnlyFiles : public PosixFiles {
   public:
     using PosixFiles::PosixFiles;
     bool replaceAll(const Text&, std::string_view) override { return false; }
+    FileChange changeLocked(const Text&, const FileBytesChange&) override {
+        return FileChange::Failed;
+    }
 };
 
 TEST(Startup, UnwritableFolderKeepsTheSettingsInMemory) {
@@ -143,11 +146,11 @@ TEST(Startup, UnwritableFolderKeepsTheSettingsInMemory) {
     Toolkit readOnly = fake.withFiles(files);
     ReaderState state(readOnly);
     onMainWindowCreated(state);
-    EXPECT_FALSE(fake.files.exists(settingsFilePath(state)));
+    EXPECT_FALSE(fake.files.exists(settingsFilePath(fake.files)));
     EXPECT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(state.look.font.sizePt, 10);
     EXPECT_EQ(state.book.linesPerPage, 20);
-    EXPECT_EQ(state.input.bossMouseMessage, 0) << "nothing on disk to read back";
+    EXPECT_EQ(state.input.bossButton, std::nullopt) << "nothing on disk to read back";
 }
 
 TEST(Startup, ResetKeepsColourKeyAndHotkeyModeAndOtherLines) {

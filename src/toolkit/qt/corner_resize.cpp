@@ -12,8 +12,9 @@ namespace {
 // Takes the grabbed window's pointer and key events while the resize runs.
 class CornerTracker : public QObject {
   public:
-    CornerTracker(QWidget& window, QEventLoop& loop)
-        : window_(window), loop_(loop), oldSize_(window.size()) {}
+    CornerTracker(QWidget& window, QEventLoop& loop,
+                  const std::function<void(const QSize&)>& resize)
+        : window_(window), loop_(loop), resize_(resize), oldSize_(window.size()) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -22,7 +23,7 @@ class CornerTracker : public QObject {
             case QEvent::MouseMove: {
                 const QPoint corner = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
                 const QSize wanted(corner.x() - window_.x() + 1, corner.y() - window_.y() + 1);
-                window_.resize(wanted.expandedTo(window_.minimumSize()));
+                resize_(wanted);
                 return true;
             }
             case QEvent::MouseButtonPress:
@@ -33,7 +34,7 @@ class CornerTracker : public QObject {
                 return true;
             case QEvent::KeyPress: {
                 const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_Escape) window_.resize(oldSize_);
+                if (key == Qt::Key_Escape) resize_(oldSize_);
                 if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
                     loop_.quit();
                 }
@@ -47,14 +48,15 @@ class CornerTracker : public QObject {
   private:
     QWidget& window_;
     QEventLoop& loop_;
+    const std::function<void(const QSize&)>& resize_;
     QSize oldSize_;
 };
 
 }  // namespace
 
-void resizeFromCorner(QWidget& window) {
+void resizeFromCorner(QWidget& window, const std::function<void(const QSize&)>& resize) {
     QEventLoop loop;
-    CornerTracker tracker(window, loop);
+    CornerTracker tracker(window, loop, resize);
     QCursor::setPos(window.mapToGlobal(QPoint(window.width() - 1, window.height() - 1)));
     window.installEventFilter(&tracker);
     const bool tracking = window.hasMouseTracking();

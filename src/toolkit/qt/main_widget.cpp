@@ -3,16 +3,15 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
-#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/file_names.h"
 #include "toolkit/form_layout.h"
@@ -21,6 +20,7 @@
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/tray_icon.h"
+#include "toolkit/x11/x11_desktop.h"
 #include "toolkit/x11/x11_shape.h"
 #include "toolkit/x11/x11_window.h"
 
@@ -59,16 +59,16 @@ class SizingFrame : public QWidget {
 };
 
 // Reported tray clicks: 1 left click, 2 double click, 3 context request.
-int trayKind(QSystemTrayIcon::ActivationReason reason) {
+std::optional<TrayClick> trayClick(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Trigger:
-            return 1;
+            return TrayClick::Left;
         case QSystemTrayIcon::DoubleClick:
-            return 2;
+            return TrayClick::Double;
         case QSystemTrayIcon::Context:
-            return 3;
+            return TrayClick::Context;
         default:
-            return 0;
+            return std::nullopt;
     }
 }
 
@@ -114,11 +114,8 @@ MainWidget::MainWidget(QtCanvas& canvas)
     canvasWidget_->setGeometry(toQRect(controlRect(Control::Canvas)));
     QWidget* page = canvasWidget_;
     panelBox_ = makeControl<PanelBoxWidget>(page, Control::PanelBox, false);
-    panelObject_ = makeControl<QLabel>(page, Control::PanelObject, false);
     scrollBar_ = makeControl<QScrollBar>(page, Control::ScrollBar, false, Qt::Vertical);
     setUpPanelBar(scrollBar_, [this] { return events_; });
-    hotkeyLabel_ = makeControl<QLabel>(page, Control::HotkeyLabel, true);
-    editCopy_ = makeControl<QTextEdit>(page, Control::EditCopy, false);
     sizingFrame_ = new SizingFrame(this);
     setWindowIcon(readerIcon());
     canvas_.setOnChanged([this](const QRect& rect) {
@@ -141,14 +138,8 @@ QWidget* MainWidget::control(Control control) const {
             return canvasWidget_;
         case Control::PanelBox:
             return panelBox_;
-        case Control::PanelObject:
-            return panelObject_;
         case Control::ScrollBar:
             return scrollBar_;
-        case Control::HotkeyLabel:
-            return hotkeyLabel_;
-        case Control::EditCopy:
-            return editCopy_;
     }
     return nullptr;
 }
@@ -159,6 +150,9 @@ void MainWidget::setLayering(Color key, int alpha) {
     // Partial opacity needs a compositor; without one only 0 (an empty shape)
     // and 255 make a difference.
     if (windowHandle() && alpha_ > 0) windowHandle()->setOpacity(alpha_ / 255.0);
+    if (testAttribute(Qt::WA_WState_Created) && !gone_) {
+        x11::declareLook(uint32_t(winId()), alpha_ == 255);
+    }
     refreshShape();
 }
 
@@ -176,8 +170,7 @@ void MainWidget::scheduleShapeRefresh() {
 
 QRegion MainWidget::visibleChildren() const {
     QRegion region;
-    for (QWidget* child : {static_cast<QWidget*>(panelBox_), panelObject_,
-                           static_cast<QWidget*>(scrollBar_), hotkeyLabel_, editCopy_}) {
+    for (QWidget* child : {static_cast<QWidget*>(panelBox_), static_cast<QWidget*>(scrollBar_)}) {
         if (child->isVisibleTo(this)) {
             region += child->geometry().translated(canvasWidget_->pos());
         }
@@ -238,6 +231,9 @@ void MainWidget::resizeEvent(QResizeEvent* event) {
     canvasWidget_->setGeometry(rect());
     sizingFrame_->setGeometry(rect());
     canvas_.resize(width(), height());
+    // Resized from outside (without a window manager, say): the new size is
+    // the one held.
+    holdSize(size());
     scheduleShapeRefresh();
     // The reader draws the page again once the sizes have settled.
     if (resizeReportPending_) return;
@@ -282,12 +278,13 @@ void MainWidget::showTrayIcon(const QString& tip) {
         tray_ = std::make_unique<QSystemTrayIcon>(readerIcon());
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             const int kind = trayKind(reason);
+                             const std::optional<TrayClick> click = trayClick(reason);
+                             if (!click) return;
                              // Reported from the loop, like the menu's items.
                              QMetaObject::invokeMethod(
                                  this,
-                                 [this, kind] {
-                                     if (events_ && !ended_) events_->onTrayEvent(kind);
+                                 [this, click = *click] {
+                                     if (events_ && !ended_) events_->onTrayEvent(click);
                                  },
                                  Qt::QueuedConnection);
                          });
@@ -310,8 +307,49 @@ void MainWidget::setKeptAbove(bool above) {
 
 void MainWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    const auto window = uint32_t(winId());
     // Qt maps the window with the state of its creation flags.
-    if (!keptAbove_) x11::setKeptAbove(uint32_t(winId()), false, true);
+    if (!keptAbove_) x11::setKeptAbove(window, false, true);
+    // Qt tells the window manager the size limits as it maps the window.
+    holdSize(size());
+    if (watchedWindow_ != window) {
+        watchedWindow_ = window;
+        x11::dropSyncRequest(window);
+        x11::watchManaged(window, this, [this] { managedAnew(); });
+    }
+}
+
+void MainWidget::managedAnew() {
+    if (gone_ || ended_ || bypassingWindowManager_ || !isVisible()) return;
+    const auto window = uint32_t(winId());
+    // Some window managers forget always-on-top when they take a window in
+    // anew, after it was hidden or slid off the screen.
+    if (keptAbove_) x11::reassertKeptAbove(window);
+    x11::declareLook(window, alpha_ == 255);
+    // Some place a window handed back to them where they see fit; the place
+    // asked for is asked for again, once.
+    if (const std::optional<QPoint> wanted = std::exchange(placeWanted_, std::nullopt)) {
+        int x = 0, y = 0;
+        if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
+            x11::requestPosition(window, wanted->x(), wanted->y());
+        }
+    }
+}
+
+void MainWidget::resizeOwn(const QSize& wanted) {
+    const QSize size = wanted.expandedTo(minimumSize());
+    holdSize(size);
+    resize(size);
+}
+
+void MainWidget::holdSize(const QSize& size) {
+    QWindow* window = windowHandle();
+    // Elsewhere the window stays resizable from outside.
+    if (!window || gone_ || !x11::windowManagerTiles()) return;
+    // The limits go to the window manager at once; a window outside them is
+    // resized to them by Qt.
+    if (window->minimumSize() != size) window->setMinimumSize(size);
+    if (window->maximumSize() != size) window->setMaximumSize(size);
 }
 
 void MainWidget::moveExactly(int x, int y) {
@@ -340,6 +378,7 @@ void MainWidget::setBypassingWindowManager(bool bypass, QPoint at) {
     if (bypass) x11::waitUntilChildOfRoot(uint32_t(winId()), 500);
     windowHandle()->setFlag(Qt::X11BypassWindowManagerHint, bypass);
     move(at);
+    if (!bypass) placeWanted_ = at;
     // Sliding back takes no focus from the window the user works in (a user
     // time of 0 asks the window manager not to activate the window).
     windowHandle()->setProperty("_q_showWithoutActivating", true);
@@ -354,7 +393,7 @@ void MainWidget::resizeInteractively() {
     sizingFrame_->show();
     sizingFrame_->raise();
     refreshShape();
-    resizeFromCorner(*this);
+    resizeFromCorner(*this, [this](const QSize& size) { resizeOwn(size); });
     sizingFrame_->hide();
     sizing_ = false;
     refreshShape();

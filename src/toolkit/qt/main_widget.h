@@ -74,6 +74,13 @@ class MainWidget : public QWidget {
     // window is wholly on the screen again, where it is managed (and can be
     // activated) as before.
     void moveExactly(int x, int y);
+    // Resizes the window to `size`, never below its minimum size.
+    void resizeOwn(const QSize& size);
+    // Under a tiling window manager, tells it that the window has the fixed
+    // size `size` (minimum = maximum): it then floats the window at its own
+    // size instead of tiling it; the program alone resizes it, through
+    // resizeOwn. Elsewhere nothing changes.
+    void holdSize(const QSize& size);
     // One resize from the bottom-right corner (resizeFromCorner), with a
     // frame that shows the window's extent meanwhile.
     void resizeInteractively();
@@ -107,15 +114,15 @@ class MainWidget : public QWidget {
     QRegion visibleChildren() const;
     void setBypassingWindowManager(bool bypass, QPoint at);
     void reportResize();
+    // The window manager has taken the window in anew (or rewritten its
+    // state): what it may have dropped is asked for again.
+    void managedAnew();
 
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
     CanvasWidget* canvasWidget_;
     PanelBoxWidget* panelBox_;
-    QWidget* panelObject_;
     QScrollBar* scrollBar_;
-    QWidget* hotkeyLabel_;
-    QWidget* editCopy_;
     QWidget* sizingFrame_;  // shown during an interactive resize only
     ContextMenu contextMenu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
@@ -138,7 +145,11 @@ class MainWidget : public QWidget {
     bool gone_ = false;
     bool keptAbove_ = true;  // the form's always-on-top
     bool ended_ = false;
-    bool sizing_ = false;  // an interactive resize runs
+    bool sizing_ = false;         // an interactive resize runs
+    uint32_t watchedWindow_ = 0;  // the X window watched for being managed
+    // Where the window was asked to be when it was last handed back to the
+    // window manager, until the window manager has mapped it.
+    std::optional<QPoint> placeWanted_;
 };
 
 }  // namespace pagora::qt

@@ -1,7 +1,7 @@
 #pragma once
-// The side panel's controls on Qt: the animation box `动画框1` (an image the
-// list writes on, with objects painted above it) and the scroll bar
-// `多功能条1`, each behind its toolkit interface. UI thread only.
+// The side panel's controls on Qt: the panel's box (an image the list writes
+// on, with objects painted above it) and its scroll bar, each behind its
+// toolkit interface. UI thread only.
 #include <QFont>
 #include <QImage>
 #include <QWidget>

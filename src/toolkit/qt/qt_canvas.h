@@ -8,7 +8,7 @@
 
 namespace pagora::qt {
 
-// The page `画板1` as an image in memory: every drawing call paints into it,
+// The page as an image in memory: every drawing call paints into it,
 // then reports the changed rectangle so the window can show it and recompute
 // its shape. Text is drawn without anti-aliasing (see toQFont). UI thread only.
 class QtCanvas : public Canvas {

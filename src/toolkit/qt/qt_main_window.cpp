@@ -29,11 +29,15 @@ int QtMainWindow::height() const {
 
 void QtMainWindow::setSize(int width, int height) {
     if (!widget_) return;
-    widget_->resize(std::max(width, 1), std::max(height, 1));
+    widget_->resizeOwn(QSize(std::max(width, 1), std::max(height, 1)));
 }
 
 void QtMainWindow::setMinimumSize(int width, int height) {
-    if (widget_) widget_->setMinimumSize(std::max(width, 1), std::max(height, 1));
+    if (!widget_) return;
+    widget_->setMinimumSize(std::max(width, 1), std::max(height, 1));
+    // Qt hands the widget's limits to its window: the fixed size is held
+    // again.
+    widget_->holdSize(widget_->size());
 }
 
 void QtMainWindow::resizeInteractively() {

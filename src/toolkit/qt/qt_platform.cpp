@@ -31,8 +31,8 @@ QtPlatform::QtPlatform()
     : timers_([this](TimerId id) {
           if (events_) events_->onTimerTick(id);
       }),
-      toolkit_{window_, canvas_, dialogs_,  timers_, loop_,
-               clock_,  files_,  measurer_, input_,  input_} {
+      toolkit_{window_, canvas_,   dialogs_, timers_, loop_,     clock_,
+               files_,  measurer_, input_,   input_,  shortcuts_} {
     static const int named = nameApplication();
     (void)named;
 }
@@ -42,6 +42,7 @@ QtPlatform::~QtPlatform() = default;
 void QtPlatform::createMainWindow(ReaderEvents& events) {
     events_ = &events;
     input_.setEvents(&events);
+    shortcuts_.setEvents(&events);
     widget_ = std::make_unique<MainWidget>(canvas_);
     widget_->setEvents(&events);
     widget_->onClosed = [this] {
@@ -90,6 +91,7 @@ int QtPlatform::runEventLoop() {
     window_.attach(nullptr);
     dialogs_.setOwner(nullptr);
     input_.setEvents(nullptr);
+    shortcuts_.setEvents(nullptr);
     widget_.reset();
     signals_.reset();
     events_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "toolkit/platform.h"
 #include "toolkit/posix/posix_files.h"
+#include "toolkit/qt/portal_shortcuts.h"
 #include "toolkit/qt/qt_canvas.h"
 #include "toolkit/qt/qt_dialogs.h"
 #include "toolkit/qt/qt_main_window.h"
@@ -51,6 +52,7 @@ class QtPlatform : public Platform {
     PosixFiles files_;
     QtTextMeasurer measurer_;
     x11::DesktopInput input_;
+    PortalShortcuts shortcuts_;
     Toolkit toolkit_;
     std::unique_ptr<MainWidget> widget_;
     bool created_ = false;

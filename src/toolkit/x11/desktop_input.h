@@ -48,7 +48,7 @@ class DesktopInput : public KeyGrabs, public MouseWatch, public QAbstractNativeE
     std::set<int64_t> watches_;
     // Mouse events not reported yet, and while a batch of them is reported,
     // the active window's class as it was asked for the first of them.
-    std::vector<std::pair<int32_t, uint32_t>> pendingMouse_;
+    std::vector<DesktopMouseEvent> pendingMouse_;
     bool reportingMouse_ = false;
     mutable std::optional<Text> activeClass_;
     int64_t nextWatch_ = 1;

@@ -42,12 +42,27 @@ bool boundingShaped(xcb_connection_t* c, xcb_window_t window) {
     return shaped;
 }
 
+bool sameSize(xcb_connection_t* c, xcb_window_t a, xcb_window_t b) {
+    xcb_get_geometry_reply_t* ga = xcb_get_geometry_reply(c, xcb_get_geometry(c, a), nullptr);
+    xcb_get_geometry_reply_t* gb = xcb_get_geometry_reply(c, xcb_get_geometry(c, b), nullptr);
+    const bool same =
+        ga && gb && ga->width == gb->width && ga->height == gb->height && ga->border_width == 0;
+    std::free(ga);
+    std::free(gb);
+    return same;
+}
+
 // A frame may hold, below the window, plain windows of the window manager's
 // own as large as the window (backgrounds for translucent clients). The
 // server then clips with the same detailed region twice over, and its sort
 // of the two together is quadratic: a third of a second per page. Hidden
 // below the window and inside its shape, they show nothing; an empty shape
-// takes them out of the server's sums.
+// takes them out of the server's sums. Only what is proven to be such a
+// window is touched: a mapped, unshaped sibling of the window itself in the
+// frame, below it in the stacking order and within its rectangle; being a
+// sibling, it cannot hold the window. A window manager that puts the window
+// in a wrapper of its own inside the frame has no such siblings, and its
+// wrapper is left alone: emptied, it would hide the window with it.
 void emptyCoveredSiblings(xcb_connection_t* c, xcb_window_t top, xcb_window_t window) {
     static xcb_window_t doneFor = XCB_NONE;
     if (doneFor == top) return;
@@ -56,13 +71,16 @@ void emptyCoveredSiblings(xcb_connection_t* c, xcb_window_t top, xcb_window_t wi
     if (!tree) return;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     const int count = xcb_query_tree_children_length(tree);
-    xcb_get_geometry_reply_t* ours =
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const xcb_window_t* const end = children + count;
     // Children come bottom first: those before the window lie below it.
-    for (int i = 0; ours && i < count && children[i] != window; ++i) {
+    const int below = int(std::find(children, end, window) - children);
+    xcb_get_geometry_reply_t* ours =
+        below < count ? xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr) : nullptr;
+    for (int i = 0; ours && i < below; ++i) {
         xcb_get_window_attributes_reply_t* attributes =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                              attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
         std::free(attributes);
         if (!viewable) continue;
         xcb_get_geometry_reply_t* g =
@@ -143,20 +161,14 @@ ShapeChange beginShapeChange(uint32_t window) {
     if (!c || !window) return change;
     // The top-level ancestor: the window itself, or the frame a window
     // manager put it in.
-    xcb_window_t top = window;
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
-        if (!tree) return change;
-        const xcb_window_t parent = tree->parent;
-        const bool parentIsRoot = parent == tree->root || parent == XCB_NONE;
-        std::free(tree);
-        if (parentIsRoot) break;
-        top = parent;
-    }
+    const xcb_window_t top = topLevelOf(c, window);
+    if (top == XCB_NONE) return change;
     if (top != window) {
-        // Only a frame that already follows the window's shape is touched: a
-        // window manager that keeps its frames rectangular is left alone.
-        if (!boundingShaped(c, top)) return change;
+        // Only a frame that already follows the window's shape and is no
+        // larger than the window is touched: a window manager that keeps its
+        // frames rectangular, or draws borders around the window, is left
+        // alone.
+        if (!boundingShaped(c, top) || !sameSize(c, top, window)) return change;
         xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
             c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr);
         if (!at) return change;

@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +17,33 @@
 namespace pagora::x11 {
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (!reply) return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
+// Asks the window manager to add (or remove) _NET_WM_STATE_ABOVE for a
+// mapped window. The protocol: 1 adds the state, 0 removes it; the source 1
+// is a normal application.
+void sendAboveMessage(xcb_connection_t* c, xcb_window_t window, bool above) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = internAtom(c, "_NET_WM_STATE");
+    event.data.data32[0] = above ? 1 : 0;
+    event.data.data32[1] = internAtom(c, "_NET_WM_STATE_ABOVE");
+    event.data.data32[3] = 1;
+    xcb_send_event(c, 0, rootOf(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+// The atoms of the window's _NET_WM_STATE.
+std::vector<xcb_atom_t> stateOf(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state) {
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!reply) return atoms;
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
     std::free(reply);
-    return result;
+    return atoms;
 }
 
 // Sees every X event before Qt handles it; reports the destruction of one
@@ -79,42 +100,40 @@ bool positionOnRoot(uint32_t window, int& x, int& y) {
     return true;
 }
 
+void requestPosition(uint32_t window, int x, int y) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    const uint32_t at[] = {uint32_t(int32_t(x)), uint32_t(int32_t(y))};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    xcb_flush(c);
+}
+
 void setKeptAbove(uint32_t window, bool above, bool mapped) {
     xcb_connection_t* c = connection();
     if (!c || !window) return;
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t aboveAtom = atom(c, "_NET_WM_STATE_ABOVE");
+    const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t aboveAtom = internAtom(c, "_NET_WM_STATE_ABOVE");
     if (mapped) {
-        // The window manager's protocol: 1 adds the state, 0 removes it; the
-        // source 1 is a normal application.
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = state;
-        event.data.data32[0] = above ? 1 : 0;
-        event.data.data32[1] = aboveAtom;
-        event.data.data32[3] = 1;
-        xcb_send_event(c, 0, rootOf(c),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        sendAboveMessage(c, window, above);
     } else if (above) {
         xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1,
                             &aboveAtom);
     } else {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
-        if (reply) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            std::vector<xcb_atom_t> kept;
-            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i) {
-                if (atoms[i] != aboveAtom) kept.push_back(atoms[i]);
-            }
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                                uint32_t(kept.size()), kept.data());
-            std::free(reply);
-        }
+        std::vector<xcb_atom_t> kept = stateOf(c, window, state);
+        kept.erase(std::remove(kept.begin(), kept.end(), aboveAtom), kept.end());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                            uint32_t(kept.size()), kept.data());
     }
+    xcb_flush(c);
+}
+
+void reassertKeptAbove(uint32_t window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    const std::vector<xcb_atom_t> held = stateOf(c, window, internAtom(c, "_NET_WM_STATE"));
+    const xcb_atom_t above = internAtom(c, "_NET_WM_STATE_ABOVE");
+    if (std::find(held.begin(), held.end(), above) != held.end()) return;
+    sendAboveMessage(c, window, true);
     xcb_flush(c);
 }
 

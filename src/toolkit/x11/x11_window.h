@@ -16,10 +16,18 @@ bool leftButtonDown();
 // The window's top-left corner in root coordinates as the server has it now
 // (Qt's idea of it lags behind a window manager's moves); false when unknown.
 bool positionOnRoot(uint32_t window, int& x, int& y);
+// Asks for the window's top-left corner at (x, y) in root coordinates: a
+// managed window asks the window manager, which may have placed it
+// elsewhere.
+void requestPosition(uint32_t window, int x, int y);
 // Keeps the window above others (_NET_WM_STATE_ABOVE) or lets others cover
 // it, in place: a mapped window asks the window manager, an unmapped one
 // carries the state for its next mapping.
 void setKeptAbove(uint32_t window, bool above, bool mapped);
+// Asks the window manager for _NET_WM_STATE_ABOVE when the mapped window's
+// state lacks it: some window managers drop it when they take a window in
+// anew.
+void reassertKeptAbove(uint32_t window);
 // Waits up to `timeoutMs` until the window is a direct child of the root
 // window again (a window manager lets go of an unmapped window by taking it
 // out of its frame); true when it is.

@@ -8,42 +8,52 @@
 
 namespace pagora {
 
-// The form's controls, by id.
+// The form's controls, by id (the form's own names for them are in
+// settingsForm).
 enum SettingsControl : int {
-    kHotkeyGroup,  // 分组框1
+    kHotkeyGroup,
     kLabelPreviousPage,
     kLabelNextPage,
     kLabelTransparency,
     kLabelAddBookmark,
     kLabelBookmarkHistory,
     kLabelBoss,
-    kEditPreviousPage,  // 编辑框_上一页
+    kEditPreviousPage,
     kEditNextPage,
     kEditTransparency,
     kEditAddBookmark,
     kEditBookmarkHistory,
     kEditBoss,
-    kFontGroup,       // 分组框2
-    kLabelColor,      // 标签7
-    kColorPicker,     // 颜色选择器1
-    kLabelSize,       // 标签5
-    kSizeCombo,       // 组合框1
-    kLabelFace,       // 标签6
-    kFaceCombo,       // 组合框2
-    kMouseBossCheck,  // 选择框1
-    kModeCheck,       // 选择框2
-    kResetCheck,      // 选择框4
-    kSaveButton,      // 按钮1
+    kFontGroup,
+    kLabelColor,
+    kColorPicker,
+    kLabelSize,
+    kSizeCombo,
+    kLabelFace,
+    kFaceCombo,
+    kMouseBossCheck,
+    kModeCheck,
+    kResetCheck,
+    kSaveButton,
+    // In a Wayland session only: why the middle button is off, and the state
+    // of the desktop's shortcuts.
+    kMouseBossReason,
+    kShortcutsStatus,
 };
 
 // The form "系统设置" with every control at its place.
 const FormSpec& settingsForm();
+// The same in a Wayland session: taller, with two lines of its own below.
+const FormSpec& waylandSettingsForm();
 // The edit box that captures `action`'s combination.
 int editBoxOf(HotkeyAction action);
 
 // The colour that marks a capture box whose combination cannot be had (held
 // by another program, or by another action of this one).
 inline constexpr Color kTakenTextColor = 0x0000E0;
+// The colour of a capture box whose shortcut the desktop bound to another
+// trigger than the one asked for.
+inline constexpr Color kChangedTextColor = 0xE00000;
 
 // The menu item 系统设置: the window, modal; returns once it is closed.
 void openSettingsWindow(ReaderState& state);
@@ -51,13 +61,13 @@ void openSettingsWindow(ReaderState& state);
 // The window's colour key for a text colour: the text colour with its blue
 // byte one higher (255 becomes 254), so that the text itself never
 // vanishes. Also stored as `backgroundColor`.
-Color deriveColorKey(ReaderState& state, Color textColor);
+Color deriveColorKey(PageLook& look, Color textColor);
 
 // The window's events, on the state. Created by openSettingsWindow.
 class SettingsWindow : public FormEvents {
   public:
     explicit SettingsWindow(ReaderState& state) : state_(state) {}
-    void onCreated(Form& form) override;  // initSettingsWindow
+    void onCreated(Form& form) override;
     void onGotFocus(Form& form, int control) override;
     void onKeyPressed(Form& form, int control, int32_t keyCode, int32_t modifiers) override;
     void onClicked(Form& form, int control) override;
@@ -69,6 +79,7 @@ class SettingsWindow : public FormEvents {
 
   private:
     void showCombination(Form& form, HotkeyAction action);
+    void showDesktopShortcuts(Form& form);
     bool combinationTaken(HotkeyAction action);
     ReaderState& state_;
 };

@@ -1,19 +1,20 @@
-#include "hotkeys/settings_window.h"
+#include "settings_window/settings_window.h"
 
-#include <cmath>
 #include <string>
 
 #include "appearance/layering.h"
+#include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
 #include "settings/key_names.h"
 #include "settings/settings_file.h"
 #include "toolkit/desktop_input.h"
 #include "view/open_book.h"
+#include "view/page_layout.h"
 
 namespace pagora {
 namespace {
 
-// The rows of 分组框1: each action's label and capture box.
+// The rows of the hotkey group: each action's label and capture box.
 struct HotkeyRow {
     HotkeyAction action;
     int label;
@@ -37,12 +38,10 @@ constexpr HotkeyRow kHotkeyRows[] = {
     {HotkeyAction::Boss, kLabelBoss, "标签1", "Boss热键", kEditBoss, "编辑框_Boss", 192},
 };
 
-// 组合框1 offers these sizes, one row each, smallest first.
+// The size box offers these sizes, one row each, smallest first.
 constexpr int32_t kFirstFontSize = 9;
 constexpr int32_t kLastFontSize = 16;
 constexpr const char* kFaces[] = {"宋体", "楷体", "黑体", "微软雅黑"};
-
-constexpr int32_t kMouseBossMessage = kMouseMiddleDown;  // 519
 
 constexpr HotkeyAction kActionOrder[] = {HotkeyAction::Boss,        HotkeyAction::PreviousPage,
                                          HotkeyAction::NextPage,    HotkeyAction::Transparency,
@@ -81,6 +80,24 @@ FormSpec buildSettingsForm() {
     return form;
 }
 
+// In a Wayland session the window grows by two lines below the hotkeys.
+FormSpec buildWaylandSettingsForm() {
+    FormSpec form = buildSettingsForm();
+    form.height += 48;
+    auto addLine = [&form](int id, const char* name, int y, Text text) {
+        FormControlSpec line;
+        line.id = id;
+        line.kind = FormControlKind::Label;
+        line.name = name;
+        line.x = 9, line.y = y, line.width = 428, line.height = 22;
+        line.text = std::move(text);
+        form.controls.push_back(std::move(line));
+    };
+    addLine(kMouseBossReason, "标签10", 238, "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器");
+    addLine(kShortcutsStatus, "标签11", 262, {});
+    return form;
+}
+
 const HotkeyRow* rowOfEdit(int control) {
     for (const HotkeyRow& row : kHotkeyRows)
         if (row.edit == control) return &row;
@@ -94,27 +111,33 @@ const FormSpec& settingsForm() {
     return form;
 }
 
+const FormSpec& waylandSettingsForm() {
+    static const FormSpec form = buildWaylandSettingsForm();
+    return form;
+}
+
 int editBoxOf(HotkeyAction action) {
     for (const HotkeyRow& row : kHotkeyRows)
         if (row.action == action) return row.edit;
     return -1;
 }
 
-Color deriveColorKey(ReaderState& state, Color textColor) {
+Color deriveColorKey(PageLook& look, Color textColor) {
     const uint8_t blue = blueOf(textColor);
-    state.look.backgroundColor =
+    look.backgroundColor =
         rgb(redOf(textColor), greenOf(textColor), blue == 255 ? 254 : uint8_t(blue + 1));
-    return state.look.backgroundColor;
+    return look.backgroundColor;
 }
 
 void openSettingsWindow(ReaderState& state) {
     state.toolkit.window.setAlwaysOnTop(false);
     SettingsWindow window(state);
-    state.toolkit.dialogs.showForm(settingsForm(), window);
+    const bool wayland = state.toolkit.shortcuts.waylandSession();
+    state.toolkit.dialogs.showForm(wayland ? waylandSettingsForm() : settingsForm(), window);
 }
 
 void SettingsWindow::onCreated(Form& form) {
-    if (state_.input.bossMouseMessage == kMouseBossMessage) form.setChecked(kMouseBossCheck, true);
+    if (state_.input.bossButton == MouseButton::Middle) form.setChecked(kMouseBossCheck, true);
     if (state_.input.globalHotkeys) {
         form.setChecked(kModeCheck, true);
         form.setText(kModeCheck, "全局热键");
@@ -140,6 +163,26 @@ void SettingsWindow::onCreated(Form& form) {
     form.setColor(kColorPicker, state_.look.fontColor);
     if (!state_.look.transparentLook) {
         for (int control : {kColorPicker, kSizeCombo, kFaceCombo}) form.setEnabled(control, false);
+    }
+    if (state_.toolkit.shortcuts.waylandSession()) showDesktopShortcuts(form);
+}
+
+// A Wayland session: the middle button cannot reach the reader over Wayland
+// programs, and the boxes show what the desktop bound (the saved choice of
+// the middle button stays as it is).
+void SettingsWindow::showDesktopShortcuts(Form& form) {
+    form.setEnabled(kMouseBossCheck, false);
+    form.setText(kShortcutsStatus, desktopShortcutsStatusLine(state_));
+    const DesktopShortcutsState& desktop = state_.desktopShortcuts;
+    if (desktop.status != DesktopShortcutsStatus::Bound) return;
+    for (HotkeyAction action : kActionOrder) {
+        const size_t a = size_t(action);
+        if (!desktop.held[a]) {
+            form.setTextColor(editBoxOf(action), kTakenTextColor);
+            continue;
+        }
+        if (!desktop.triggers[a].empty()) form.setText(editBoxOf(action), desktop.triggers[a]);
+        form.setTextColor(editBoxOf(action), desktop.changed[a] ? kChangedTextColor : Color(0));
     }
 }
 
@@ -215,7 +258,8 @@ void SettingsWindow::onClicked(Form& form, int control) {
 
 void SettingsWindow::saveSettings(Form& form) {
     registerAllHotkeys(state_);
-    state_.input.bossMouseMessage = form.checked(kMouseBossCheck) ? kMouseBossMessage : 0;
+    state_.input.bossButton =
+        form.checked(kMouseBossCheck) ? std::optional(MouseButton::Middle) : std::nullopt;
     writeHotkeySettings(state_);
     if (!state_.look.transparentLook) {  // the font controls were disabled
         form.close();
@@ -223,16 +267,17 @@ void SettingsWindow::saveSettings(Form& form) {
     }
     const int sizeRow = form.currentRow(kSizeCombo);
     const int32_t size = sizeRow >= 0 ? kFirstFontSize + sizeRow : -1;
-    // A size that cannot draw one line in the window is refused: the size
-    // in use stays.
-    const int usableHeight = state_.toolkit.canvas.height() - 32;
-    if (size > 0 && size + 14 <= usableHeight) state_.look.font.sizePt = size;
+    // A size that cannot draw one line below the status line is refused: the
+    // size in use stays. Here the strip is kept whatever the window's height.
+    const int canvasHeight = state_.toolkit.canvas.height();
+    if (size > 0 && linesPerPageFor(canvasHeight, size, kLineGapAtStart, true) >= 1)
+        state_.look.font.sizePt = size;
     const int faceRow = form.currentRow(kFaceCombo);
     state_.look.font.face = faceRow >= 0 && faceRow < int(std::size(kFaces)) ? kFaces[faceRow] : "";
     state_.look.fontColor = form.color(kColorPicker);
-    deriveColorKey(state_, state_.look.fontColor);
+    deriveColorKey(state_.look, state_.look.fontColor);
     state_.book.linesPerPage =
-        int32_t(std::floor(double(usableHeight) / (double(state_.look.font.sizePt) + 14)));
+        linesPerPageFor(canvasHeight, state_.look.font.sizePt, kLineGapAtStart, true);
     writeFontSettings(state_);
     applyBackground(state_);
     if (state_.book.currentPage > 0) reloadBook(state_);
