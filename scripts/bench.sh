@@ -12,7 +12,7 @@ build="${PAGORA_BENCH_DIR:-$root/build-bench}"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGORA_GUI=ON >/dev/null
 cmake --build "$build" --target book_bench qt_page_bench bookmark_bench pagora make-book \
-    screen-probe
+    screen-probe minimal-window
 "$build/bench/bookmark_bench"
 "$build/bench/book_bench" "$@"
 mkdir -p "$build/runtime" && chmod 700 "$build/runtime"

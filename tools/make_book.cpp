@@ -1,5 +1,6 @@
-// make-book SIZE_MB OUT [--utf8] [--lf] [--seed=N]
-// Writes a synthetic novel (code page 936 by default) of at least SIZE_MB MiB.
+// make-book SIZE_MB OUT [--utf8] [--lf] [--seed=N] [--classical]
+// Writes a synthetic novel (code page 936 by default) of at least SIZE_MB MiB;
+// --classical in the style of an old novel, with some 4,800 distinct characters.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--utf8") == 0)
             options.utf8 = true;
+        else if (std::strcmp(argv[i], "--classical") == 0)
+            options.classical = true;
         else if (std::strcmp(argv[i], "--lf") == 0)
             options.lfOnly = true;
         else if (std::strncmp(argv[i], "--seed=", 7) == 0)
@@ -25,7 +28,8 @@ int main(int argc, char** argv) {
             out = argv[i];
     }
     if (!sizeArg || !out) {
-        std::fprintf(stderr, "usage: make-book SIZE_MB OUT [--utf8] [--lf] [--seed=N]\n");
+        std::fprintf(stderr,
+                     "usage: make-book SIZE_MB OUT [--utf8] [--lf] [--seed=N] [--classical]\n");
         return 2;
     }
     options.sizeBytes = int64_t(std::strtod(sizeArg, nullptr) * 1024 * 1024);

@@ -3,6 +3,10 @@
 # openbox), watched from outside by screen-probe, which reads the screen every
 # millisecond or so. Every figure stands beside its baseline, measured in the
 # same run:
+#   - an empty start beside the start of a minimal Qt window;
+#   - the first page of a classical novel of 2 MB (thousands of distinct
+#     characters) minus an empty start, with the character widths kept from
+#     an earlier run and without (a first start, or a new font);
 #   - the first page of each book, from the process's start, minus an empty
 #     start, beside an iconv command over the same file;
 #   - peak resident memory once the chapter index is done, above an empty
@@ -27,7 +31,9 @@ probe="$build/bench/screen-probe"
 source "$root/tests/gui/lib.sh"
 gui_setup "$build/pagora" "$build/make-book"
 echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo);" \
-    "display $DISPLAY (Xvfb + openbox)"
+    "display $DISPLAY (Xvfb + openbox); load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The reader keeps measured character widths here between runs.
+export XDG_CACHE_HOME="$GUI_TMP/cache"
 
 dir="$GUI_TMP/run"
 mkdir -p "$dir"
@@ -68,6 +74,52 @@ done
 empty_start="$(printf '%s\n' "${empty_ms[@]}" | median)"
 empty_peak="$(printf '%s\n' "${empty_kb[@]}" | median)"
 echo "Empty start: title page after $(fmt "$empty_start") ms; peak $(fmt "$((empty_peak / 1024))" 0) MB resident"
+
+# --- the empty start beside a minimal Qt window, run for run ---------------------
+minimal="$build/bench/minimal-window"
+"$probe" capture "$GUI_TMP/minimal.ref" -- "$minimal" >/dev/null
+pair_empty=() pair_minimal=() pair_ratio=()
+for ((i = 0; i < runs; i++)); do
+    e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora" | field first_page_ms)"
+    m="$("$probe" open "$GUI_TMP/minimal.ref" -- "$minimal" | field first_page_ms)"
+    pair_empty+=("$e") pair_minimal+=("$m") pair_ratio+=("$(ratio "$e" "$m")")
+done
+baseline_row="$(printf '| empty start beside a minimal Qt window | %s ms | %s ms | %s (≤ 1.3) |' \
+    "$(fmt "$(printf '%s\n' "${pair_empty[@]}" | median)" 0)" \
+    "$(fmt "$(printf '%s\n' "${pair_minimal[@]}" | median)" 0)" \
+    "$(fmt "$(printf '%s\n' "${pair_ratio[@]}" | median)" 2)")"
+echo "$baseline_row"
+
+# --- a real novel's first page: a classical book of 2 MB -------------------------
+# Each run is paired with an empty start just before it; "kept" runs find the
+# widths an earlier run measured, "none kept" runs start without them.
+declare -a novel_rows
+for kind in gbk utf8; do
+    name="classic-$kind-2"
+    flags=(--classical)
+    [ "$kind" = utf8 ] && flags+=(--utf8)
+    path="$(book "$name" 2 "${flags[@]}")"
+    "$probe" capture "$GUI_TMP/$name.ref" --title "$name" -- "$dir/pagora" "$path" >/dev/null
+    for cache in kept none; do
+        diffs=() cpus=()
+        for ((i = 0; i < runs; i++)); do
+            e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora")"
+            [ "$cache" = none ] && rm -rf "$XDG_CACHE_HOME/pagora"
+            p="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path")"
+            diffs+=("$(awk -v p="$(echo "$p" | field first_page_ms)" \
+                -v e="$(echo "$e" | field first_page_ms)" 'BEGIN { print p - e }')")
+            cpus+=("$(awk -v p="$(echo "$p" | field first_page_cpu_ms)" \
+                -v e="$(echo "$e" | field first_page_cpu_ms)" 'BEGIN { print p - e }')")
+        done
+        label="widths kept from an earlier run"
+        [ "$cache" = none ] && label="no widths kept (first start, or a new font)"
+        novel_rows+=("$(printf '| %s, %s MB, %s | %s ms | %s ms | %s ms | ≤ 30 ms |' "$name" \
+            "$(awk -v b="$(stat -c %s "$path")" 'BEGIN { printf "%.1f", b / 1048576 }')" "$label" \
+            "$(fmt "$(printf '%s\n' "${diffs[@]}" | median)" 0)" "$(fmt "$(printf '%s\n' "${diffs[@]}" | worst)" 0)" \
+            "$(fmt "$(printf '%s\n' "${cpus[@]}" | median)" 0)")")
+        echo "${novel_rows[-1]}"
+    done
+done
 
 # --- first page and memory of each book ----------------------------------------
 declare -a rows
@@ -176,7 +228,16 @@ done
 stop "$pid"
 
 echo
-echo "End to end (the real program on Xvfb + openbox; medians of $runs runs, 1 GB books of fewer):"
+echo "End to end (the real program on Xvfb + openbox; medians of $runs runs, 1 GB books of fewer;"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)):"
+echo
+echo "| start | pagora, empty | minimal Qt window | ratio, run for run |"
+echo "|---|---|---|---|"
+echo "$baseline_row"
+echo
+echo "| a real novel's first page | minus an empty start, run for run: median | worst | its CPU time above the empty start's (median; ticks of 10 ms) | target |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${novel_rows[@]}"
 echo
 echo "| book | first page, minus an empty start ($(fmt "$empty_start" 0) ms) | iconv command | ratio | peak memory above the empty start ÷ file size |"
 echo "|---|---|---|---|---|"

@@ -12,8 +12,10 @@
 //   screen-probe open REF [--keep] -- CMD...
 //       Starts CMD and times until its status strip shows exactly REF, then
 //       waits until the process is idle (no CPU time for 1 s: the chapter
-//       index is done). Prints "window_ms= first_page_ms= idle_ms= hwm_kb=
-//       rss_kb=", and "pid=" with --keep (otherwise CMD is ended).
+//       index is done). Prints "window_ms= first_page_ms= first_page_cpu_ms=
+//       idle_ms= hwm_kb= rss_kb=", and "pid=" with --keep (otherwise CMD is
+//       ended). The CPU time (all its threads, in clock ticks) is what a
+//       machine busy with other work does not stretch.
 //   screen-probe clicks PID COUNT HOLD_MS
 //       COUNT clicks on text pixels of the right half of PID's page (press,
 //       hold HOLD_MS, release), each timed from the release to the moment the
@@ -316,17 +318,18 @@ int commandOpen(const std::string& refPath, bool keep, char** argv) {
     const pid_t pid = launch(argv);
     const xcb_window_t w = waitForWindow(d, pid);
     const double windowMs = msSince(t0);
-    double firstPageMs = -1;
+    double firstPageMs = -1, firstPageCpuMs = -1;
     while (msSince(t0) < 600000) {
         if (const auto strip = d.strip(w); strip && *strip == ref) {
             firstPageMs = msSince(t0);
+            firstPageCpuMs = double(cpuTicks(pid)) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
             break;
         }
         std::this_thread::sleep_for(kPoll);
     }
     waitIdle(pid);
-    std::printf("window_ms=%.1f first_page_ms=%.1f idle_ms=%.1f ", windowMs, firstPageMs,
-                msSince(t0));
+    std::printf("window_ms=%.1f first_page_ms=%.1f first_page_cpu_ms=%.0f idle_ms=%.1f ", windowMs,
+                firstPageMs, firstPageCpuMs, msSince(t0));
     printMemory(pid);
     if (keep) {
         std::printf("pid=%d\n", int(pid));

@@ -11,7 +11,6 @@
 namespace pagora {
 namespace {
 
-constexpr size_t kTableSize = 1 << 16;
 constexpr size_t kFourByteCount = 126 * 10 * 126 * 10;
 
 // An advance in table units from a measurer's answer: NaN, negative or absurd
@@ -23,8 +22,8 @@ uint32_t unitsOfPixels(double px) {
 }  // namespace
 
 AdvanceTable::AdvanceTable(const TextMeasurer& measurer, FontSpec font)
-    : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<uint32_t>[kTableSize]) {
-    for (size_t i = 0; i < kTableSize; ++i) table_[i].store(kUnknown, std::memory_order_relaxed);
+    : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<uint32_t>[kSize]) {
+    for (size_t i = 0; i < kSize; ++i) table_[i].store(kUnknown, std::memory_order_relaxed);
 }
 
 uint32_t AdvanceTable::measure(uint32_t code) const {
@@ -52,7 +51,14 @@ uint32_t AdvanceTable::measure(uint32_t code) const {
         units = unitsOfPixels(measurer_.advance(font_, ch));
     }
     table_[code].store(units, std::memory_order_release);
+    measured_.fetch_add(1, std::memory_order_relaxed);
     return units;
+}
+
+void AdvanceTable::preset(uint32_t code, uint32_t units) {
+    if (code >= kSize || !known(units)) return;
+    uint32_t entry = kUnknown;
+    table_[code].compare_exchange_strong(entry, units, std::memory_order_acq_rel);
 }
 
 AdvanceTable::~AdvanceTable() {

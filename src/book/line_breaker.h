@@ -43,6 +43,15 @@ class AdvanceTable {
     const std::atomic<uint32_t>* entries() const { return table_.get(); }
     uint32_t measure(uint32_t code) const;
     const FontSpec& font() const { return font_; }
+    const TextMeasurer& measurer() const { return measurer_; }
+
+    // Gives an entry not yet known its width in units (below kMeasuring),
+    // as kept from an earlier run; an entry already known keeps its own.
+    void preset(uint32_t code, uint32_t units);
+    // How many entries have been measured through the measurer so far (the
+    // preset ones do not count).
+    size_t measuredCount() const { return measured_.load(std::memory_order_relaxed); }
+    static constexpr size_t kSize = 1 << 16;
 
     // The advance of the four-byte sequence at `s`, its number `index`.
     uint32_t fourByteUnits(const unsigned char* s, uint32_t index) const;
@@ -54,7 +63,8 @@ class AdvanceTable {
   private:
     const TextMeasurer& measurer_;
     FontSpec font_;
-    std::unique_ptr<std::atomic<uint32_t>[]> table_;  // 65,536 entries
+    std::unique_ptr<std::atomic<uint32_t>[]> table_;  // kSize entries
+    mutable std::atomic<size_t> measured_{0};
     // One entry per four-byte sequence, made on first use (zero-filled pages
     // cost nothing until touched): 0 unknown, 1 being measured, else units + 2.
     mutable std::atomic<uint32_t*> fourByte_{nullptr};

@@ -126,9 +126,16 @@ class Loader {
     Loader(ReadableFile& file, const BookLoadSettings& settings)
         : file_(file),
           settings_(settings),
-          advances_(*settings.measurer, settings.font),
+          advances_(settings.advances
+                        ? settings.advances
+                        : std::make_shared<AdvanceTable>(*settings.measurer, settings.font)),
           fileSize_(file.size()),
-          pool_(settings.workerThreads) {}
+          ownPool_(settings.pool ? nullptr : std::make_unique<WorkerPool>(settings.workerThreads)),
+          pool_(settings.pool ? *settings.pool : *ownPool_) {}
+
+    // The jobs refer to this loader: every one is back before it goes, which
+    // a pool that outlives it does not see to by itself.
+    ~Loader() { waitUntilIdle(); }
 
     std::optional<BookModel> run(LoadFailure& failure);
 
@@ -162,7 +169,7 @@ class Loader {
 
     ReadableFile& file_;
     const BookLoadSettings& settings_;
-    AdvanceTable advances_;
+    std::shared_ptr<const AdvanceTable> advances_;
     const int64_t fileSize_;
     // The encoding of a Converted book, set before the first chunk goes out.
     TextEncoding converted_ = TextEncoding::Gbk;
@@ -199,7 +206,8 @@ class Loader {
     std::condition_variable doneSignal_;
     std::vector<size_t> done_;
 
-    WorkerPool pool_;  // last: joined before everything above goes
+    std::unique_ptr<WorkerPool> ownPool_;  // last: joined before everything above goes
+    WorkerPool& pool_;
 };
 
 std::optional<BookModel> Loader::run(LoadFailure& failure) {
@@ -401,7 +409,7 @@ void Loader::wrap(Chunk& chunk, Encoding as) {
     if (as == Encoding::Utf8) convertInPlace(chunk, TextEncoding::Utf8);
     thread_local LineScratch scratch;
     BrokenLines broken =
-        breakLinesInPlace(chunk.data, chunk.size, settings_.wrapWidthPx, advances_, scratch);
+        breakLinesInPlace(chunk.data, chunk.size, settings_.wrapWidthPx, *advances_, scratch);
     chunk.size = broken.size;
     if (chunk.data == chunk.owned.data() && !chunk.owned.empty()) {
         chunk.owned.resize(chunk.size);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "book/book_model.h"
@@ -15,6 +16,9 @@
 #include "toolkit/services.h"
 
 namespace pagora {
+
+class AdvanceTable;
+class WorkerPool;
 
 struct BookLoadSettings {
     double wrapWidthPx = 0;  // the line breaker's width in pixels
@@ -25,6 +29,12 @@ struct BookLoadSettings {
     unsigned workerThreads = 0;    // 0: one per hardware thread
     // The encoding the reader chose for the book; none: judged from its bytes.
     std::optional<TextEncoding> encoding;
+    // The widths already known for `font` on `measurer` (book/width_cache.h);
+    // none: the load measures afresh.
+    std::shared_ptr<const AdvanceTable> advances;
+    // Workers that outlive the load (made once for every load); none: the
+    // load starts `workerThreads` of its own.
+    WorkerPool* pool = nullptr;
     // The most display lines a book may have (the line and page counters are
     // 32-bit); a larger book is refused. Lowered by tests.
     int64_t maxTotalLines = std::numeric_limits<int32_t>::max();

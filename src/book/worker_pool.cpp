@@ -17,6 +17,7 @@ WorkerPool::~WorkerPool() {
         stopping_ = true;
     }
     ready_.notify_all();
+    for (auto& thread : retired_) thread.join();
     for (auto& thread : threads_) thread.join();
 }
 
@@ -29,13 +30,20 @@ void WorkerPool::submit(std::function<void()> task) {
 }
 
 void WorkerPool::renew() {
+    // The workers retired by the renewal before this one ended long ago, once
+    // their last task was done: they are joined here, so a pool that lives
+    // for many loads does not gather threads.
+    std::vector<std::thread> ended;
     {
         std::lock_guard lock(mutex_);
+        ended.swap(retired_);
+        retired_.swap(threads_);
         ++generation_;
         for (unsigned i = 0; i < size_; ++i)
             threads_.emplace_back([this, generation = generation_] { work(generation); });
     }
     ready_.notify_all();
+    for (auto& thread : ended) thread.join();
 }
 
 void WorkerPool::work(unsigned generation) {

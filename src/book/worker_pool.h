@@ -1,6 +1,6 @@
 #pragma once
 // A small fixed pool of worker threads running tasks in the order they were
-// handed in. The loader keeps one for the length of a load.
+// handed in. The reader keeps one for all its loads.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,7 +36,8 @@ class WorkerPool {
     bool stopping_ = false;
     unsigned generation_ = 0;           // the workers of older ones end
     unsigned size_ = 0;                 // workers of the current generation
-    std::vector<std::thread> threads_;  // every generation's, joined at the end
+    std::vector<std::thread> threads_;  // the current generation's
+    std::vector<std::thread> retired_;  // the last renewal's older ones
 };
 
 }  // namespace pagora

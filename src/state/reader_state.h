@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "book/width_cache.h"
 #include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
@@ -20,6 +21,14 @@ namespace pagora {
 
 class ChapterIndexer;
 class PanelList;
+class WorkerPool;
+
+// What one load hands to the next: the character widths measured so far
+// (kept between runs too) and the worker threads, made by the first load.
+struct LoadHelpers {
+    WidthCache widths;
+    std::shared_ptr<WorkerPool> workers;
+};
 
 // The book shown or being loaded. Changed by view/.
 struct OpenBook {
@@ -99,6 +108,7 @@ struct AutoTurn {
 // Every part of the reader's state with its initial value.
 struct ReaderFields {
     OpenBook book;
+    LoadHelpers loads;
     ChapterList chapters;
     PageLook look;
     WindowFrame frame;

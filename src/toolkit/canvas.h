@@ -42,6 +42,14 @@ class TextMeasurer {
     // Advance in pixels of one character in `font`: `ch` is one ASCII byte,
     // one two-byte code page 936 character or one four-byte GB18030 sequence.
     virtual double advance(const FontSpec& font, std::string_view ch) const = 0;
+    // What the advances of `font` depend on besides the record itself: the
+    // font files it resolves to and how they are measured. Equal identities
+    // give equal advances, so widths measured once may be kept between runs
+    // under it; an empty identity keeps nothing. UI thread.
+    virtual Text fontIdentity(const FontSpec& font) const {
+        (void)font;
+        return {};
+    }
 };
 
 }  // namespace pagora

@@ -96,6 +96,10 @@ class Files {
     // it, once older than `olderThanSeconds` (a younger one may be another
     // process's replacement under way).
     virtual void removeStaleTemporaries(const Text& path, int olderThanSeconds) = 0;
+    // The directory for files the program can always make again (measured
+    // widths), without a trailing "/", created when missing; empty when there
+    // is none.
+    virtual Text cacheDirectory() { return {}; }
 
     // `changeLocked` for a change that always has new bytes: a file that
     // holds them already is left as it is. False when the file could not be

@@ -5,6 +5,7 @@
 #include "book/freed_memory.h"
 #include "book/loader.h"
 #include "book/page_table.h"
+#include "book/worker_pool.h"
 #include "bookmarks/book_choices.h"
 #include "view/page_layout.h"
 #include "view/page_renderer.h"
@@ -44,6 +45,11 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path) {
     settings.font = state.look.font;
     settings.measurer = &state.toolkit.measurer;
     settings.events = &state.toolkit.events;
+    LoadHelpers& helpers = state.loads;
+    settings.advances =
+        helpers.widths.tableFor(settings.font, state.toolkit.measurer, state.toolkit.files);
+    if (!helpers.workers) helpers.workers = std::make_shared<WorkerPool>();
+    settings.pool = helpers.workers.get();
     Canvas& canvas = state.toolkit.canvas;
     settings.onRead = [&canvas] { canvas.drawText(kTextLeft, progressY(1), "小说加载30%..."); };
     return settings;
@@ -80,6 +86,8 @@ bool readBook(ReaderState& state) {
     if (!file) return false;
     std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path));
     file.reset();
+    // The widths it measured are written once the page is up.
+    state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });
     returnFreedMemory();      // what the loader's workers used on the way
     if (!book) return false;  // unreadable, or too large for the 32-bit counters
     state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");

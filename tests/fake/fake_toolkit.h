@@ -381,13 +381,18 @@ class FakeDesktopShortcuts : public DesktopShortcuts {
 // Advances: 8 px for an ASCII byte, 16 px for a two-byte character, in any
 // font but `wideFace`, where both are twice as wide (so a test sees which
 // face lines were broken in). Set `wideFace` before a load starts.
+// Its widths are kept between runs under `identity` (and "wide" for that face).
 class FakeMeasurer : public TextMeasurer {
   public:
     double advance(const FontSpec& font, std::string_view ch) const override {
         const double width = ch.size() >= 2 ? 16.0 : 8.0;
         return !wideFace.empty() && font.face == wideFace ? 2 * width : width;
     }
+    Text fontIdentity(const FontSpec& font) const override {
+        return !wideFace.empty() && font.face == wideFace ? identity + " wide" : identity;
+    }
     Text wideFace;
+    Text identity = "8 and 16 pixels";
 };
 
 // Everything in one place; its files live in a fresh temporary directory

@@ -54,23 +54,40 @@ TEST(QtFonts, ChineseFacesResolveToSimplifiedChineseFonts) {
 
 TEST(QtTextMeasurerTest, ACharacterMeasuresAsItIsLaidOut) {
     // The line breaker's advances must be the widths the canvas draws: every
-    // code page 936 character (a sample of the two-byte ones) in the faces a
-    // book is read in, beside the same character laid out as a string.
+    // code page 936 character in the faces a book is read in, beside the same
+    // character laid out as a string. Most are not measured one by one but
+    // stand for the glyphs of their advance in the font's own table, so each
+    // one counts here.
     const QtTextMeasurer measurer;
     for (const FontSpec& font :
          {FontSpec{cp936("宋体"), 9, false}, FontSpec{cp936("黑体"), 14, true},
-          FontSpec{"Courier", 11, false}}) {
+          FontSpec{cp936("楷体"), 12, false}, FontSpec{"Courier", 11, false}}) {
         const QFontMetricsF metrics(toQFont(font));
         int differ = 0;
-        for (unsigned code = 0x20; code < 0x10000; code += code < 0x80 ? 1 : 7) {
+        for (unsigned code = 0x20; code < 0x10000; ++code) {
             if (code >= 0x80 && code < 0x8140) code = 0x8140;
             const char bytes[2] = {char(code >> 8), char(code & 0xFF)};
-            const std::string_view ch = code < 0x80 ? std::string_view(bytes + 1, 1) : bytes;
+            const std::string_view ch =
+                code < 0x80 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
             const QString laidOut = QString::fromStdU16String(cp936ToUtf16(ch));
             if (measurer.advance(font, ch) != metrics.horizontalAdvance(laidOut)) ++differ;
         }
         EXPECT_EQ(differ, 0) << font.face << " " << font.sizePt;
     }
+}
+
+TEST(QtTextMeasurerTest, TheFontIdentityTellsFontsApart) {
+    // Widths are kept between runs under it: each face, size and weight has
+    // its own, and asking again gives the same.
+    const QtTextMeasurer measurer;
+    const FontSpec song{cp936("宋体"), 10, false};
+    const Text identity = measurer.fontIdentity(song);
+    EXPECT_FALSE(identity.empty());
+    EXPECT_EQ(measurer.fontIdentity(song), identity);
+    for (const FontSpec& other :
+         {FontSpec{cp936("宋体"), 11, false}, FontSpec{cp936("宋体"), 10, true},
+          FontSpec{cp936("黑体"), 10, false}, FontSpec{"Courier", 10, false}})
+        EXPECT_NE(measurer.fontIdentity(other), identity) << other.face << " " << other.sizePt;
 }
 
 TEST(QtCanvasTest, TextIsCrispOverTheKeyColour) {

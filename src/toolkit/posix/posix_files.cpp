@@ -66,6 +66,13 @@ std::string defaultConfigHome() {
     return std::string(home && *home ? home : "/tmp") + "/.config";
 }
 
+std::string defaultCacheDirectory() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/pagora";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.cache/pagora";
+}
+
 bool isInstalledProgram(const std::string& executableDir) {
     struct stat st {};
     const std::string entry = executableDir + "/../share/applications/pagora.desktop";
@@ -198,7 +205,9 @@ std::string chooseRunDirectory(const std::string& executableDir, const std::stri
 PosixFiles::PosixFiles(std::string runDirectoryBytes)
     : runDirectory_(runDirectoryBytes.empty()
                         ? chooseRunDirectory(executableDirectory(), defaultConfigHome())
-                        : std::move(runDirectoryBytes)) {}
+                        : runDirectoryBytes),
+      cacheDirectory_(runDirectoryBytes.empty() ? defaultCacheDirectory()
+                                                : runDirectoryBytes + "/cache") {}
 
 Text PosixFiles::runDirectory() const {
     return systemPathToText(runDirectory_);
@@ -281,6 +290,17 @@ void PosixFiles::removeStaleTemporaries(const Text& path, int olderThanSeconds) 
             ::unlink(file.c_str());
     }
     ::closedir(folder);
+}
+
+Text PosixFiles::cacheDirectory() {
+    // The folder and the one holding it (~/.cache) are made when missing.
+    const size_t parent = cacheDirectory_.rfind('/');
+    if (parent != std::string::npos && parent > 0)
+        ::mkdir(cacheDirectory_.substr(0, parent).c_str(), 0700);
+    ::mkdir(cacheDirectory_.c_str(), 0700);
+    struct stat st {};
+    if (::stat(cacheDirectory_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return systemPathToText(cacheDirectory_);
 }
 
 }  // namespace pagora

@@ -8,7 +8,8 @@ class PosixFiles : public Files {
   public:
     // `runDirectory` as the system's bytes; empty picks it by
     // chooseRunDirectory from the program's own directory and $XDG_CONFIG_HOME
-    // (~/.config).
+    // (~/.config). The cache directory is then $XDG_CACHE_HOME/pagora
+    // (~/.cache/pagora); with a run directory given, its folder "cache".
     explicit PosixFiles(std::string runDirectoryBytes = {});
 
     Text runDirectory() const override;
@@ -23,9 +24,11 @@ class PosixFiles : public Files {
     // The temporaries are "<path>.tmp-XXXXXX" (six letters or digits), regular
     // files of this user.
     void removeStaleTemporaries(const Text& path, int olderThanSeconds) override;
+    Text cacheDirectory() override;
 
   private:
     std::string runDirectory_;
+    std::string cacheDirectory_;
 };
 
 // Where Pagora.ini and Bookmark.lst live: beside the program when its folder
