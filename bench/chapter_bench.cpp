@@ -50,11 +50,13 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
         // The index as buildChapterIndex's worker builds it.
         indexBest = std::min(indexBest, secondsOf([&] {
                                  auto file = files.openForReading(textPath);
-                                 titles = findChapterTitlesInFile(*file, utf8);
+                                 titles = findChapterTitlesInFile(
+                                     *file, utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk);
                              }));
         readBest = std::min(readBest, secondsOf([&] {
                                 auto file = files.openForReading(textPath);
-                                text = readChapterSearchText(*file, utf8);
+                                text = readChapterSearchText(
+                                    *file, utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk);
                             }));
         searchBest =
             std::min(searchBest, secondsOf([&] { sink += findChapterTitles(text).size(); }));

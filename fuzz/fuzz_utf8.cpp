@@ -1,8 +1,10 @@
 // The UTF-8 judgement against a plain count of its rule, its tallies split at
 // a line break (as the loader adds them up chunk by chunk) and its early
-// verdicts; the fast conversion against the plain one through iconv.
+// verdicts; the fast conversion against a plain one, character by character
+// through iconv.
 #include "book/decoding.h"
 #include "book/utf8_table.h"
+#include "fake/reference_book_text.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -77,11 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tallyUtf8From(text, stopped, early, false);
     FUZZ_CHECK(early.highBytes == whole.highBytes && early.coveredBytes == whole.coveredBytes);
 
-    Text plain, fast;
-    appendUtf8AsAnsi(text, plain);
+    Text fast;
     appendUtf8AsAnsiFast(text, fast);
-    FUZZ_CHECK(fast == plain);
-    FUZZ_CHECK(plain.size() <= text.size());
+    FUZZ_CHECK(fast == fake::referenceBookText(text));
+    FUZZ_CHECK(fast.size() <= 2 * text.size());
     const Text converted = utf8ToAnsi(text);
     FUZZ_CHECK(converted.find('\0') == Text::npos);
     return 0;

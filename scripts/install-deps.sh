@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libqt6opengl6-dev
     libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xtest0-dev
     libboost-regex-dev libgtest-dev libgmock-dev
-    fonts-noto-cjk
+    fonts-noto-cjk fonts-hanazono fonts-symbola
     xvfb openbox xdotool imagemagick x11-utils xauth trayer xclip
     desktop-file-utils
     kwin-x11 mutter xfwm4 fluxbox marco mate-settings-daemon-common metacity icewm i3-wm picom

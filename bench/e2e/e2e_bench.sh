@@ -124,15 +124,35 @@ done
 # --- first page and memory of each book ----------------------------------------
 declare -a rows
 for mb in "${sizes[@]}"; do
-    for kind in gbk utf8; do
+    for kind in gbk utf8 utf16le big5; do
         name="$kind-$mb"
-        if [ "$kind" = utf8 ]; then
-            path="$(book "$name" "$mb" --utf8)"
-            iconv_cmd=(iconv -c -f UTF-8 -t CP936 -o /dev/null "$path")
-        else
-            path="$(book "$name" "$mb")"
-            iconv_cmd=(iconv -f CP936 -t UTF-8 -o /dev/null "$path")
-        fi
+        limit=1.0
+        case "$kind" in
+            utf8)
+                path="$(book "$name" "$mb" --utf8)"
+                iconv_cmd=(iconv -c -f UTF-8 -t CP936 -o /dev/null "$path")
+                ;;
+            utf16le)  # the code page 936 book as UTF-16 LE without a mark
+                path="$books/$name.txt"
+                [ -s "$path" ] || iconv -f CP936 -t UTF-16LE "$(book "gbk-$mb" "$mb")" >"$path"
+                iconv_cmd=(iconv -f UTF-16LE -t GB18030 -o /dev/null "$path")
+                limit=1.5
+                ;;
+            big5)  # the UTF-8 book in Big5 twice (it lacks half its simplified characters)
+                path="$books/$name.txt"
+                if [ ! -s "$path" ]; then
+                    utf8="$(book "utf8-$mb" "$mb" --utf8)"
+                    { iconv -c -f UTF-8 -t BIG5 "$utf8" || true; } >"$path.half"
+                    cat "$path.half" "$path.half" >"$path" && rm -f "$path.half"
+                fi
+                iconv_cmd=(iconv -f BIG5 -t GB18030 -o /dev/null "$path")
+                limit=1.5
+                ;;
+            *)
+                path="$(book "$name" "$mb")"
+                iconv_cmd=(iconv -f CP936 -t UTF-8 -o /dev/null "$path")
+                ;;
+        esac
         bytes="$(stat -c %s "$path")"
         n="$runs"
         [ "$mb" -ge 500 ] && n=$(((runs + 1) / 2))  # the large books: fewer runs
@@ -153,8 +173,8 @@ for mb in "${sizes[@]}"; do
         ms="$(printf '%s\n' "${iconvs[@]}" | median)"
         r="$(printf '%s\n' "${ratios[@]}" | median)"
         m="$(printf '%s\n' "${peaks[@]}" | median)"
-        rows+=("$(printf '| %s, %s MB | %s ms | %s ms | %s (≤ 1.0) | %s (≤ 1.2) |' "$kind" "$mb" \
-            "$(fmt "$page" 0)" "$(fmt "$ms" 0)" "$(fmt "$r" 2)" "$(fmt "$m" 2)")")
+        rows+=("$(printf '| %s, %s MB | %s ms | %s ms | %s (≤ %s) | %s (≤ 1.2) |' "$kind" "$mb" \
+            "$(fmt "$page" 0)" "$(fmt "$ms" 0)" "$(fmt "$r" 2)" "$limit" "$(fmt "$m" 2)")")
         echo "${rows[-1]}"
     done
 done

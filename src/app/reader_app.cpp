@@ -13,6 +13,7 @@
 #include "settings/hotkeys.h"
 #include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
+#include "view/encoding_menu.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_jumps.h"
@@ -65,6 +66,15 @@ void ReaderApp::onMenuItem(MenuItem item) {
             break;
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
+            break;
+        case MenuItem::EncodingAuto:
+        case MenuItem::EncodingGbk:
+        case MenuItem::EncodingGb18030:
+        case MenuItem::EncodingBig5:
+        case MenuItem::EncodingUtf8:
+        case MenuItem::EncodingUtf16Le:
+        case MenuItem::EncodingUtf16Be:
+            chooseEncoding(state_, item);
             break;
     }
 }

@@ -5,7 +5,8 @@
 
 namespace pagora {
 
-std::optional<BookModel> BookModel::fromBoxes(Boxes boxes, bool isUtf8, int64_t maxLines) {
+std::optional<BookModel> BookModel::fromBoxes(Boxes boxes, TextEncoding encoding,
+                                              int64_t maxLines) {
     maxLines = std::min<int64_t>(maxLines, std::numeric_limits<int32_t>::max());
     BookModel model;
     model.firstLines_.reserve(boxes.size());
@@ -18,7 +19,7 @@ std::optional<BookModel> BookModel::fromBoxes(Boxes boxes, bool isUtf8, int64_t 
     }
     model.boxes_ = std::move(boxes);
     model.totalLines_ = int32_t(next - 1);
-    model.isUtf8_ = isUtf8;
+    model.encoding_ = encoding;
     return model;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/text_encoding.h"
 #include "book/wrap_box.h"
 
 namespace pagora {
@@ -24,7 +25,7 @@ class BookModel {
     // when the boxes hold more than `maxLines` display lines in all (the line
     // and page counters are 32-bit).
     static std::optional<BookModel> fromBoxes(
-        Boxes boxes, bool isUtf8, int64_t maxLines = std::numeric_limits<int32_t>::max());
+        Boxes boxes, TextEncoding encoding, int64_t maxLines = std::numeric_limits<int32_t>::max());
 
     bool empty() const { return boxes_.empty(); }
     size_t boxCount() const { return boxes_.size(); }
@@ -33,8 +34,9 @@ class BookModel {
     // The 1-based book-wide number of box `index`'s first line.
     int32_t boxFirstLine(size_t index) const { return firstLines_[index]; }
     int32_t totalLines() const { return totalLines_; }
-    // Whether the file was judged UTF-8 (its boxes hold it converted).
-    bool isUtf8() const { return isUtf8_; }
+    // The encoding the file was read in (its boxes hold it converted).
+    TextEncoding encoding() const { return encoding_; }
+    bool isUtf8() const { return encoding_ == TextEncoding::Utf8; }
 
     // The index of the box that holds the 1-based line `line`: the last box
     // whose first line is not after it (0 for a line before the first). The
@@ -45,7 +47,7 @@ class BookModel {
     Boxes boxes_;
     std::vector<int32_t> firstLines_;
     int32_t totalLines_ = 0;
-    bool isUtf8_ = false;
+    TextEncoding encoding_ = TextEncoding::Gbk;
 };
 
 }  // namespace pagora

@@ -23,14 +23,14 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
     return titles;
 }
 
-std::vector<Text> findChapterTitlesInFile(ReadableFile& file, bool utf8,
+std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encoding,
                                           const std::atomic<bool>* stop, size_t pieceBytes) {
     // Whether a match begins at a place is decided by the bytes after it up
     // to its separator byte (at most 17: 第, 12 bytes, the heading word, the
     // separator); the rest of the match runs to the next line feed.
     constexpr size_t kDecidingBytes = 32;
     const boost::regex pattern = compileChapterPattern();
-    ChapterTextReader reader(file, utf8, pieceBytes);
+    ChapterTextReader reader(file, encoding, pieceBytes);
     std::vector<Text> titles;
     // The text from the place a search of the whole text would go on from.
     Text window;
@@ -96,15 +96,15 @@ ChapterIndexer::~ChapterIndexer() {
     for (Run& run : runs_) run.thread.join();
 }
 
-void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, bool utf8, Done done) {
+void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, TextEncoding encoding, Done done) {
     cancel();
     forgetFinished();
     const uint64_t generation = outlet_->generation;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    auto work = [outlet = outlet_, stop, finished, utf8, generation, done = std::move(done),
+    auto work = [outlet = outlet_, stop, finished, encoding, generation, done = std::move(done),
                  file = std::shared_ptr<ReadableFile>(std::move(file))] {
-        std::vector<Text> titles = findChapterTitlesInFile(*file, utf8, stop.get());
+        std::vector<Text> titles = findChapterTitlesInFile(*file, encoding, stop.get());
         returnFreedMemory();  // the window and the converter's room
         if (!stop->load()) handIn(outlet, generation, done, std::move(titles));
         finished->store(true);

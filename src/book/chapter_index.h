@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/text_encoding.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
 
@@ -26,7 +27,7 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 // only about `pieceBytes` of it at a time (more only while a heading's line
 // runs on). Synchronous; any thread. When `stop` becomes true the search ends
 // early and the result is incomplete.
-std::vector<Text> findChapterTitlesInFile(ReadableFile& file, bool utf8,
+std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encoding,
                                           const std::atomic<bool>* stop = nullptr,
                                           size_t pieceBytes = size_t(1) << 20);
 
@@ -43,10 +44,10 @@ class ChapterIndexer {
     ~ChapterIndexer();
 
     // Searches `file` (read afresh as the loader reads it: 0x00 and 0x1A
-    // dropped, converted when `utf8`) and hands the list to `done`, posted to
+    // dropped, converted from `encoding`) and hands the list to `done`, posted to
     // the UI thread through the event loop. Supersedes every earlier start:
     // only the newest list is handed back, and only unless cancel() came after.
-    void start(std::unique_ptr<ReadableFile> file, bool utf8, Done done);
+    void start(std::unique_ptr<ReadableFile> file, TextEncoding encoding, Done done);
     // Drops the running search, if any, and stops its worker.
     void cancel();
 

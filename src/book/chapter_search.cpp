@@ -71,6 +71,25 @@ class AnchorScanner {
     bool diValid_ = false, parenValid_ = false, pointValid_ = false;
 };
 
+// [81-FE][30-39][81-FE][30-39] at `s`.
+bool fourByteShape(const unsigned char* s) {
+    const auto lead = [](unsigned char b) { return b >= 0x81 && b != 0xFF; };
+    const auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    return lead(s[0]) && digit(s[1]) && lead(s[2]) && digit(s[3]);
+}
+
+// Whether a match at `at` would begin inside a four-byte sequence (a
+// character the code page lacks): at its second or its last byte, both ASCII
+// digits, which the numerals of the expression accept. Code page 936 text
+// never has that shape (a digit after a byte of 0x81 or more is the byte
+// after a two-byte character, and a digit never follows a lead byte).
+bool insideFourByteSequence(std::string_view text, size_t at) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    if (at >= text.size() || s[at] < 0x30 || s[at] > 0x39) return false;
+    return (at >= 3 && fourByteShape(s + at - 3)) ||
+           (at >= 1 && at + 2 < text.size() && fourByteShape(s + at - 1));
+}
+
 bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
@@ -85,6 +104,10 @@ std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost
     for (const char* from = begin; from <= end && boost::regex_search(from, end, match, pattern);) {
         const size_t offset = size_t(match[0].first - begin);
         const size_t length = size_t(match[0].length());
+        if (insideFourByteSequence(text, offset)) {
+            from = begin + offset + 1;
+            continue;
+        }
         matches.push_back({offset, length});
         from = begin + offset + std::max<size_t>(length, 1);
     }
@@ -111,7 +134,7 @@ std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::reg
         } catch (const std::runtime_error&) {
             found = false;  // the engine's complexity limit: no match here
         }
-        if (!found) {
+        if (!found || insideFourByteSequence(text, at)) {
             from = at + 1;
             continue;
         }

@@ -18,7 +18,9 @@ struct ChapterMatch {
 
 // All non-overlapping matches, left to right, the plain way: search from the
 // start, then again from the end of each match (one byte further after an
-// empty match). The reference the fast search is held to; slow on a large book.
+// empty match). A match that would begin inside a four-byte sequence is none
+// (the search goes on from the byte after its start). The reference the fast search is held to;
+// slow on a large book.
 std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern);
 
 // Exactly the matches of searchChaptersPlain for the chapter expression, found

@@ -25,58 +25,57 @@ size_t dropNulAndEof(char* data, size_t size) {
                   data);
 }
 
-// Where to cut UTF-8 text so that both parts convert as the whole does: before
-// its last byte that is not a continuation byte (every such byte starts a new
-// sequence, valid or not). 0 when there is none.
-size_t safeCut(std::string_view bytes) {
-    for (size_t at = bytes.size(); at > 0; --at)
-        if ((static_cast<unsigned char>(bytes[at - 1]) & 0xC0) != 0x80) return at - 1;
-    return 0;
-}
-
 }  // namespace
 
-ChapterTextReader::ChapterTextReader(ReadableFile& file, bool utf8, size_t readBytes)
-    : file_(file), utf8_(utf8), readBytes_(std::max<size_t>(readBytes, 1)) {}
+ChapterTextReader::ChapterTextReader(ReadableFile& file, TextEncoding encoding, size_t readBytes)
+    : file_(file), encoding_(encoding), readBytes_(std::max<size_t>(readBytes, 4)) {}
 
 bool ChapterTextReader::next(Text& out) {
     const size_t before = out.size();
-    // A read may give nothing to append (only 0x00 bytes, or a UTF-8
-    // character still cut): read on until something comes or the file ends.
+    // Code page 936 books are read straight into `out`; others through
+    // `pending_`, which keeps a character cut by a read for the next one.
+    const bool direct = !isConverted(encoding_);
+    // A read may give nothing to append (only 0x00 bytes, or a character
+    // still cut): read on until something comes or the file ends.
     while (out.size() == before && !finished_) {
-        Text& into = utf8_ ? pending_ : out;
+        Text& into = direct ? out : pending_;
         const size_t kept = into.size();
         into.resize(kept + readBytes_);
         const int64_t got = file_.readAt(offset_, into.data() + kept, int64_t(readBytes_));
-        into.resize(kept + (got > 0 ? dropNulAndEof(into.data() + kept, size_t(got)) : 0));
-        if (got <= 0) {  // the end, or an error: what was read stands
-            finished_ = true;
-            if (utf8_) convert(pending_, out);
-            pending_.clear();
-            break;
+        if (got <= 0) {
+            finished_ = true;  // the end, or an error: what was read stands
+        } else {
+            offset_ += got;
         }
-        offset_ += got;
-        if (utf8_) {
-            const size_t cut = safeCut(pending_);
-            convert(std::string_view(pending_).substr(0, cut), out);
-            pending_.erase(0, cut);
+        const size_t size = got > 0 ? size_t(got) : 0;
+        if (direct) {
+            into.resize(kept + dropNulAndEof(into.data() + kept, size));
+        } else {
+            into.resize(kept + size);
         }
+        std::string_view piece = std::string_view(into).substr(direct ? before : 0);
+        if (atStart_) {
+            // The byte-order mark goes (the first read holds all of it).
+            const size_t mark = encodingMarkLength(encoding_, piece);
+            atStart_ = false;
+            if (direct) {
+                out.erase(before, mark);
+                continue;  // read on only if that left nothing
+            }
+            pending_.erase(0, mark);
+            piece = pending_;
+        }
+        if (!direct) pending_.erase(0, appendAsBookText(encoding_, piece, out, finished_));
     }
     return out.size() > before;
 }
 
-// utf8ToAnsi's rule for the start of a text: a byte-order mark there goes.
-void ChapterTextReader::convert(std::string_view piece, Text& out) {
-    if (atStart_ && startsWithUtf8Mark(piece)) piece.remove_prefix(3);
-    if (!piece.empty()) atStart_ = false;
-    appendUtf8AsAnsiFast(piece, out);
-}
-
-Text readChapterSearchText(ReadableFile& file, bool utf8, const std::atomic<bool>* stop) {
+Text readChapterSearchText(ReadableFile& file, TextEncoding encoding,
+                           const std::atomic<bool>* stop) {
     Text text;
     // Room for the whole file and one read beyond, so that `text` never moves.
     text.reserve(size_t(std::max<int64_t>(file.size(), 0)) + kReadBytes);
-    ChapterTextReader reader(file, utf8, kReadBytes);
+    ChapterTextReader reader(file, encoding, kReadBytes);
     while (reader.next(text))
         if (stopped(stop)) return {};
     return text;

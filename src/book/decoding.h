@@ -18,10 +18,11 @@ namespace pagora {
 // 0x80 or more. Empty or pure ASCII text is not UTF-8.
 bool looksLikeUtf8(std::string_view bytes);
 
-// UTF-8 to code page 936 through iconv. A byte-order mark at the very start
-// is an encoding mark and is dropped; every character the code page lacks and
-// every byte sequence that is not valid UTF-8 (a sequence cut off at the end
-// included) becomes "?"; the rest is unchanged. A U+0000 ends the result.
+// UTF-8 to the book text: code page 936 for every character the code page
+// has, GB18030's four-byte sequence for every other one. A byte-order mark at
+// the very start is an encoding mark and is dropped; every byte sequence that
+// is not valid UTF-8 (a sequence cut off at the end included) becomes "?". A
+// U+0000 ends the result.
 Text utf8ToAnsi(std::string_view utf8);
 
 // --- Building blocks of the two above, for the loader, which judges a book
@@ -54,8 +55,9 @@ bool tallyLooksLikeUtf8(const Utf8Tally& tally);
 // True when `bytes` begin with the UTF-8 byte-order mark EF BB BF.
 bool startsWithUtf8Mark(std::string_view bytes);
 
-// utf8ToAnsi without its two text-level rules (the mark at the start and the
-// end at U+0000): converts every byte, appending to `out`.
+// UTF-8 to code page 936 through iconv, appending to `out`: every character
+// the code page lacks and every invalid sequence becomes "?". The reference
+// for the invalid bytes of utf8ToAnsi.
 void appendUtf8AsAnsi(std::string_view utf8, Text& out);
 
 }  // namespace pagora

@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 namespace pagora {
+namespace {
+
+constexpr size_t kFourByteCount = 126 * 10 * 126 * 10;
+
+// An advance in table units from a measurer's answer: NaN, negative or absurd
+// answers of a broken measurer count as 0.
+uint32_t unitsOfPixels(double px) {
+    return px > 0 && px < 1e6 ? uint32_t(std::ceil(px * AdvanceTable::kUnitsPerPixel)) : 0;
+}
+
+}  // namespace
+
 AdvanceTable::AdvanceTable(const TextMeasurer& measurer, FontSpec font)
     : measurer_(measurer), font_(std::move(font)), table_(new std::atomic<uint32_t>[kSize]) {
     for (size_t i = 0; i < kSize; ++i) table_[i].store(kUnknown, std::memory_order_relaxed);
@@ -34,9 +48,7 @@ uint32_t AdvanceTable::measure(uint32_t code) const {
     } else {
         const char bytes[2] = {char(code < 0x80 ? code : code >> 8), char(code & 0xFF)};
         const std::string_view ch(code < 0x80 ? bytes + 1 : bytes, code < 0x80 ? 1 : 2);
-        const double px = measurer_.advance(font_, ch);
-        // NaN, negative or absurd answers of a broken measurer count as 0.
-        units = px > 0 && px < 1e6 ? uint32_t(std::ceil(px * kUnitsPerPixel)) : 0;
+        units = unitsOfPixels(measurer_.advance(font_, ch));
     }
     table_[code].store(units, std::memory_order_release);
     measured_.fetch_add(1, std::memory_order_relaxed);
@@ -47,6 +59,36 @@ void AdvanceTable::preset(uint32_t code, uint32_t units) {
     if (code >= kSize || !known(units)) return;
     uint32_t entry = kUnknown;
     table_[code].compare_exchange_strong(entry, units, std::memory_order_acq_rel);
+}
+
+AdvanceTable::~AdvanceTable() {
+    std::free(fourByte_.load());
+}
+
+uint32_t AdvanceTable::fourByteUnits(const unsigned char* s, uint32_t index) const {
+    uint32_t* table = fourByte_.load(std::memory_order_acquire);
+    if (!table) {
+        auto* made = static_cast<uint32_t*>(std::calloc(kFourByteCount, sizeof(uint32_t)));
+        if (!made)
+            return unitsOfPixels(
+                measurer_.advance(font_, std::string_view(reinterpret_cast<const char*>(s), 4)));
+        if (fourByte_.compare_exchange_strong(table, made, std::memory_order_acq_rel))
+            table = made;
+        else
+            std::free(made);  // another thread made it first
+    }
+    std::atomic_ref<uint32_t> entry(table[index]);
+    uint32_t value = entry.load(std::memory_order_acquire);
+    if (value >= 2) return value - 2;
+    // As for the other table: the first to ask measures, the others wait.
+    if (value == 0 && entry.compare_exchange_strong(value, 1, std::memory_order_acq_rel)) {
+        const uint32_t units = unitsOfPixels(
+            measurer_.advance(font_, std::string_view(reinterpret_cast<const char*>(s), 4)));
+        entry.store(units + 2, std::memory_order_release);
+        return units;
+    }
+    while ((value = entry.load(std::memory_order_acquire)) < 2) std::this_thread::yield();
+    return value - 2;
 }
 
 namespace {
@@ -104,17 +146,27 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
             // each may start a line, so one that does not fit starts the next.
             do {
                 const unsigned trail = d[r + 1];
-                const uint32_t a = unitsOf((c << 8) | trail);
-                if (((a > 0 && x + a > width) || w + 2 - lineStart > kMaxBytes) && w > lineStart) {
+                // A four-byte sequence (a character the code page lacks) is one
+                // character: measured whole, never cut.
+                const size_t len =
+                    unsigned(trail - 0x30) < 10 && r + 3 < n && isFourByteAt(d + r) ? 4 : 2;
+                const uint32_t a = len == 2 ? unitsOf((c << 8) | trail)
+                                            : advances.fourByteUnits(d + r, fourByteIndex(d + r));
+                if (((a > 0 && x + a > width) || w + len - lineStart > kMaxBytes) &&
+                    w > lineStart) {
                     *nextStart++ = uint32_t(w);
                     lineStart = w;
                     x = 0;
                 }
                 x += a;
-                d[w] = static_cast<unsigned char>(c);
-                d[w + 1] = static_cast<unsigned char>(trail);
-                w += 2;
-                r += 2;
+                if (len == 4) {
+                    std::memmove(d + w, d + r, 4);
+                } else {
+                    d[w] = static_cast<unsigned char>(c);
+                    d[w + 1] = static_cast<unsigned char>(trail);
+                }
+                w += len;
+                r += len;
             } while (r + 1 < n && (c = d[r]) >= 0x80 && d[r + 1] != '\n');
             breakAt = 0;
             afterOpening = true;

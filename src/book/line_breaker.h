@@ -18,11 +18,12 @@
 namespace pagora {
 
 // Advances indexed by the code page 936 code: an ASCII byte b at b, a
-// two-byte character at (lead << 8) | trail. Kept in fixed point, 1/64 pixel
-// (rounded up, so a line that fits in units fits in pixels), because integer
-// sums are what keeps the line breaker fast. Filled lazily from the measurer,
-// each character measured once: any number of threads may use one table at
-// once, and one that needs a character another is measuring waits for it.
+// two-byte character at (lead << 8) | trail; a four-byte sequence of GB18030
+// (a character the code page lacks) by its number, in a table of its own. Kept in fixed point, 1/64
+// pixel (rounded up, so a line that fits in units fits in pixels), because integer sums are what
+// keeps the line breaker fast. Filled lazily from the measurer, each character measured once: any
+// number of threads may use one table at once, and one that needs a character another is measuring
+// waits for it.
 class AdvanceTable {
   public:
     static constexpr uint32_t kUnitsPerPixel = 64;
@@ -52,12 +53,32 @@ class AdvanceTable {
     size_t measuredCount() const { return measured_.load(std::memory_order_relaxed); }
     static constexpr size_t kSize = 1 << 16;
 
+    // The advance of the four-byte sequence at `s`, its number `index`.
+    uint32_t fourByteUnits(const unsigned char* s, uint32_t index) const;
+
+    AdvanceTable(const AdvanceTable&) = delete;
+    AdvanceTable& operator=(const AdvanceTable&) = delete;
+    ~AdvanceTable();
+
   private:
     const TextMeasurer& measurer_;
     FontSpec font_;
     std::unique_ptr<std::atomic<uint32_t>[]> table_;  // kSize entries
     mutable std::atomic<size_t> measured_{0};
+    // One entry per four-byte sequence, made on first use (zero-filled pages
+    // cost nothing until touched): 0 unknown, 1 being measured, else units + 2.
+    mutable std::atomic<uint32_t*> fourByte_{nullptr};
 };
+
+// The number of the four-byte sequence [81-FE][30-39][81-FE][30-39] at `s`.
+inline uint32_t fourByteIndex(const unsigned char* s) {
+    return ((uint32_t(s[0] - 0x81) * 10 + (s[1] - 0x30)) * 126 + (s[2] - 0x81)) * 10 +
+           (s[3] - 0x30);
+}
+inline bool isFourByteAt(const unsigned char* s) {
+    return s[0] >= 0x81 && s[0] != 0xFF && unsigned(s[1] - 0x30) < 10 && s[2] >= 0x81 &&
+           s[2] != 0xFF && unsigned(s[3] - 0x30) < 10;
+}
 
 // Reusable working memory of one thread's line breaking: keeps the line table
 // from being allocated per chunk while it grows.

@@ -12,6 +12,7 @@
 #include "book/chunking.h"
 #include "book/decoding.h"
 #include "book/line_breaker.h"
+#include "book/text_encoding.h"
 #include "book/utf8_table.h"
 #include "book/worker_pool.h"
 
@@ -36,14 +37,19 @@ constexpr int64_t kReadAhead = int64_t(8) << 20;
 
 // What a book's bytes are taken as; Undecided until the whole-book judgement
 // (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
-enum class Encoding : int { Undecided, Cp936, Utf8 };
+// Converted: an encoding known from the start (a byte-order mark, UTF-16 or
+// Big5 by their looks, or the reader's choice) other than these two, whose
+// chunks are converted before they are cleaned.
+enum class Encoding : int { Undecided, Cp936, Utf8, Converted };
 
 // One chunk of the file on its way to a wrap box. A worker owns it while a
 // job runs; the UI thread reads it after the job has reported back. Its text
 // lies in the book's storage, where the file was read, and is cleaned,
 // converted and wrapped there.
 struct Chunk {
+    char* home = nullptr;    // where it was read into the storage
     char* data = nullptr;    // its text: the bytes read, cleaned and converted in place
+    Text owned;              // its text when converted it outgrew where it was read
     size_t size = 0;         // of its text
     size_t readBytes = 0;    // of the file, at data, when it was read
     int64_t fileBytes = 0;   // how many bytes of the file it covers
@@ -75,15 +81,44 @@ size_t incompleteUtf8Tail(std::string_view text) {
     return 0;
 }
 
-// A UTF-8 chunk turned into code page 936 where it lies (the result is never
-// longer), so the box keeps the memory the chunk was read into.
-void convertUtf8InPlace(Chunk& chunk) {
+// Where a chunk of UTF-16 ends: before the last line break of the read (at
+// a unit boundary), or at its end on a character boundary when it has none.
+ChunkCut cutUtf16Chunk(std::string_view read, TextEncoding encoding) {
+    const bool bigEndian = encoding == TextEncoding::Utf16Be;
+    const auto unitAt = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(read[i]),
+                   b = static_cast<unsigned char>(read[i + 1]);
+        return bigEndian ? unsigned(a << 8 | b) : unsigned(b << 8 | a);
+    };
+    for (size_t at = read.size() & ~size_t(1); at >= 2;) {
+        at -= 2;
+        if (unitAt(at) != '\n') continue;
+        const size_t end = at >= 2 && unitAt(at - 2) == '\r' ? at - 2 : at;
+        if (end > 0) return {end, at + 2, false};
+        break;
+    }
+    size_t end = characterBoundaryBefore(encoding, read);
+    if (end == 0) end = read.size();
+    return {end, end, true};
+}
+
+// A chunk of a converted book: the text read becomes the book text (UTF-8
+// text of a book whose every chunk may be UTF-8, or the encoding known from
+// the start), where it lies when it fits there, else in memory of its own.
+void convertInPlace(Chunk& chunk, TextEncoding encoding) {
     thread_local Text converted;
     converted.clear();
-    appendUtf8AsAnsiFast(std::string_view(chunk.data, chunk.size), converted);
-    assert(converted.size() <= chunk.size);
-    chunk.size = std::min(converted.size(), chunk.size);
-    std::memcpy(chunk.data, converted.data(), chunk.size);
+    appendAsBookText(encoding, std::string_view(chunk.data, chunk.size), converted, true);
+    // Its room: from its text (which a mended UTF-8 character may have moved
+    // before where it was read) to the end of what was read for it.
+    const bool inStorage = chunk.owned.empty() || chunk.data != chunk.owned.data();
+    if (inStorage && converted.size() <= size_t(chunk.home + chunk.readBytes - chunk.data)) {
+        std::memcpy(chunk.data, converted.data(), converted.size());
+    } else {
+        chunk.owned = converted;
+        chunk.data = chunk.owned.data();
+    }
+    chunk.size = converted.size();
 }
 
 class Loader {
@@ -114,6 +149,8 @@ class Loader {
     };
 
     bool readNextChunk(bool& atEnd);
+    void judgeStart(std::string_view start);
+    TextEncoding bookEncoding() const;
     void submit(size_t index, Step step, Encoding as = Encoding::Undecided);
     void runJob(const Job& job);  // on a worker
     void cleanAndJudge(Chunk& chunk, bool deferred);
@@ -134,6 +171,11 @@ class Loader {
     const BookLoadSettings& settings_;
     std::shared_ptr<const AdvanceTable> advances_;
     const int64_t fileSize_;
+    // The encoding of a Converted book, set before the first chunk goes out.
+    TextEncoding converted_ = TextEncoding::Gbk;
+    // A code page 936 book is named GB18030 when its start holds a four-byte
+    // sequence or GB18030's byte-order mark.
+    bool fourByteStart_ = false;
 
     // The file's bytes, each at its file offset; the chunks' texts lie there.
     std::shared_ptr<BookStorage> storage_;
@@ -147,6 +189,8 @@ class Loader {
     int64_t untallied_ = 0;  // bytes of those chunks their tallies skipped
     int64_t talliedFileBytes_ = 0;
     bool deferNext_ = false;
+    size_t markBytes_ = 0;  // the byte-order mark at the start of the file
+    bool judged_ = false;   // the first read was judged
     size_t outstanding_ = 0;
     int64_t lines_ = 0;
     int64_t wrappedFileBytes_ = 0;  // of the chunks wrapped so far
@@ -223,8 +267,19 @@ bool Loader::readNextChunk(bool& atEnd) {
     std::string_view bytes(first, size_t(position_ - start));
     int64_t covered = int64_t(bytes.size());
     bool forced = false;
+    if (!judged_) {
+        judged_ = true;
+        judgeStart(bytes);
+    }
     if (!atEnd) {
-        ChunkCut cut = cutChunk(bytes);
+        ChunkCut cut = encoding_ == Encoding::Converted && unitBytes(converted_) == 2
+                           ? cutUtf16Chunk(bytes, converted_)
+                           : cutChunk(bytes);
+        if (cut.forced && encoding_ == Encoding::Converted) {
+            cut.end = characterBoundaryBefore(converted_, bytes.substr(0, cut.end));
+            if (cut.end == 0) cut.end = bytes.size();
+            cut.next = cut.end;
+        }
         if (cut.forced && encoding_ == Encoding::Utf8) {
             cut.end -= incompleteUtf8Tail(bytes.substr(0, cut.end));
             if (cut.end == 0) cut.end = bytes.size();
@@ -237,12 +292,10 @@ bool Loader::readNextChunk(bool& atEnd) {
     nextChunk_ = start + covered;
     if (covered == 0) return true;
 
-    if (chunks_.empty() && startsWithUtf8Mark(bytes)) {
-        bytes.remove_prefix(3);  // an encoding mark, not text
-        decide(Encoding::Utf8);
-    }
+    if (chunks_.empty()) bytes.remove_prefix(std::min(markBytes_, bytes.size()));  // not text
     Chunk& chunk = chunks_.emplace_back();
-    chunk.data = const_cast<char*>(bytes.data());
+    chunk.home = const_cast<char*>(bytes.data());
+    chunk.data = chunk.home;
     chunk.size = bytes.size();
     chunk.readBytes = bytes.size();
     chunk.fileBytes = covered;
@@ -254,6 +307,35 @@ bool Loader::readNextChunk(bool& atEnd) {
     deferNext_ = openCut;
     submit(chunks_.size() - 1, Step::Clean);
     return true;
+}
+
+// The first read tells what it can before any chunk goes out: the encoding
+// the reader chose, a byte-order mark, UTF-16 or Big5. Otherwise the whole-book
+// UTF-8 judgement decides between UTF-8 and code page 936.
+void Loader::judgeStart(std::string_view start) {
+    std::optional<EncodingGuess> guess;
+    if (settings_.encoding)
+        guess = EncodingGuess{*settings_.encoding, encodingMarkLength(*settings_.encoding, start)};
+    else
+        guess = judgeEncodingStart(start);
+    fourByteStart_ = holdsGb18030Sequence(start);
+    if (!guess) return;
+    markBytes_ = guess->markBytes;
+    if (guess->encoding == TextEncoding::Gb18030 && markBytes_ > 0) fourByteStart_ = true;
+    converted_ = guess->encoding;
+    if (guess->encoding == TextEncoding::Utf8)
+        decide(Encoding::Utf8);
+    else if (isConverted(guess->encoding))
+        decide(Encoding::Converted);
+    else
+        decide(Encoding::Cp936);
+}
+
+TextEncoding Loader::bookEncoding() const {
+    if (encoding_ == Encoding::Utf8) return TextEncoding::Utf8;
+    if (encoding_ == Encoding::Converted) return converted_;
+    if (settings_.encoding) return *settings_.encoding;
+    return fourByteStart_ ? TextEncoding::Gb18030 : TextEncoding::Gbk;
 }
 
 void Loader::submit(size_t index, Step step, Encoding as) {
@@ -305,8 +387,14 @@ void Loader::runJob(const Job& job) {
 // either way), UTF-8 otherwise. A hope the judgement disappoints costs a
 // rewrap (or, for a chunk converted from UTF-8, a read and a wrap).
 void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
-    chunk.size = dropNulAndSubInPlace(chunk.data, chunk.size);
     Encoding as = shared_.load();
+    if (as == Encoding::Converted) {
+        // Its zero bytes may be halves of characters: converted first.
+        convertInPlace(chunk, converted_);
+        wrap(chunk, as);
+        return;
+    }
+    chunk.size = dropNulAndSubInPlace(chunk.data, chunk.size);
     if (as == Encoding::Undecided) {
         chunk.tallyEnd = tallyUtf8From(chunk.text(), 0, chunk.tally, true);
         chunk.untallied = int64_t(chunk.size - chunk.tallyEnd);
@@ -318,13 +406,21 @@ void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
 }
 
 void Loader::wrap(Chunk& chunk, Encoding as) {
-    if (as == Encoding::Utf8) convertUtf8InPlace(chunk);
+    if (as == Encoding::Utf8) convertInPlace(chunk, TextEncoding::Utf8);
     thread_local LineScratch scratch;
     BrokenLines broken =
         breakLinesInPlace(chunk.data, chunk.size, settings_.wrapWidthPx, *advances_, scratch);
     chunk.size = broken.size;
-    chunk.box =
-        std::make_shared<const WrapBox>(storage_, chunk.text(), std::move(broken.lineStarts));
+    if (chunk.data == chunk.owned.data() && !chunk.owned.empty()) {
+        chunk.owned.resize(chunk.size);
+        chunk.box =
+            std::make_shared<const WrapBox>(std::move(chunk.owned), std::move(broken.lineStarts));
+        chunk.owned = Text();
+        chunk.data = chunk.home;
+    } else {
+        chunk.box =
+            std::make_shared<const WrapBox>(storage_, chunk.text(), std::move(broken.lineStarts));
+    }
     chunk.wrappedAs = as;
 }
 
@@ -400,8 +496,9 @@ void Loader::handOut(size_t index) {
         if (chunk.wrappedAs == Encoding::Utf8) {
             // Converted in hope: its own bytes are gone, so they are read
             // again and go through cleaning and wrapping anew.
+            chunk.data = chunk.home;
             const int64_t got =
-                file_.readAt(chunk.data - storage_->data(), chunk.data, int64_t(chunk.readBytes));
+                file_.readAt(chunk.home - storage_->data(), chunk.home, int64_t(chunk.readBytes));
             if (got < 0 || got > int64_t(chunk.readBytes)) rereadFailed_ = true;
             chunk.size = got > 0 ? size_t(got) : 0;
             submit(index, Step::Clean);
@@ -466,8 +563,7 @@ std::optional<BookModel> Loader::assemble(LoadFailure& failure) {
         if (chunk.box->text().empty() && !(boxes.empty() && &chunk == &chunks_.back())) continue;
         boxes.push_back(chunk.box);
     }
-    auto book = BookModel::fromBoxes(std::move(boxes), encoding_ == Encoding::Utf8,
-                                     settings_.maxTotalLines);
+    auto book = BookModel::fromBoxes(std::move(boxes), bookEncoding(), settings_.maxTotalLines);
     if (!book) failure = LoadFailure::TooLarge;
     return book;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "book/book_model.h"
+#include "book/text_encoding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/services.h"
 
@@ -26,6 +27,8 @@ struct BookLoadSettings {
     EventLoop* events = nullptr;   // pending events run through it
     std::function<void()> onRead;  // once the whole file has been read
     unsigned workerThreads = 0;    // 0: one per hardware thread
+    // The encoding the reader chose for the book; none: judged from its bytes.
+    std::optional<TextEncoding> encoding;
     // The widths already known for `font` on `measurer` (book/width_cache.h);
     // none: the load measures afresh.
     std::shared_ptr<const AdvanceTable> advances;

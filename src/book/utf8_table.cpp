@@ -11,41 +11,69 @@
 namespace pagora {
 namespace {
 
-// Code page 936 bytes of each code point below U+10000, as iconv converts its
-// UTF-8 form: kLacking when the code page lacks it, else the byte count (1 or
-// 2) in bits 16..17 and the bytes, first one high, in bits 0..15; 0 while
-// unknown (no iconv). A plain array: never destroyed, so a worker still
-// running at exit can read it.
-constexpr uint32_t kLacking = 1u << 20;
+// Book-text bytes of each code point below U+10000, as iconv converts its
+// UTF-8 form: code page 936's when it has the character, else GB18030's
+// four-byte sequence. The byte count (1, 2 or 4) is in bits 24..26; below it
+// the bytes, first one high, or for four bytes the sequence's number. kLacking
+// when neither has it; 0 while unknown (no iconv). A plain array: never
+// destroyed, so a worker still running at exit can read it.
+constexpr uint32_t kLacking = 1u << 28;
+constexpr uint32_t kFour = 4u << 24;
 uint32_t gCodes[0x10000];
+
+// `n` bytes of UTF-8 for `cp` at `in`.
+size_t utf8Of(uint32_t cp, char* in) {
+    if (cp < 0x800) {
+        in[0] = char(0xC0 | (cp >> 6)), in[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    in[0] = char(0xE0 | (cp >> 12)), in[1] = char(0x80 | ((cp >> 6) & 0x3F));
+    in[2] = char(0x80 | (cp & 0x3F));
+    return 3;
+}
+
+// Converts the UTF-8 at `in` with `cd`; the byte count written to `out` (up
+// to 4), or 0 when iconv refuses it.
+size_t convertOne(iconv_t cd, char* in, size_t inLeft, char* out) {
+    char* src = in;
+    char* dst = out;
+    size_t outLeft = 4;
+    const size_t rc = iconv(cd, &src, &inLeft, &dst, &outLeft);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (rc == size_t(-1) || inLeft != 0) return 0;
+    return 4 - outLeft;
+}
+
+uint32_t fourByteIndex(const unsigned char* s) {
+    return ((uint32_t(s[0] - 0x81) * 10 + (s[1] - 0x30)) * 126 + (s[2] - 0x81)) * 10 +
+           (s[3] - 0x30);
+}
 
 const uint32_t* codeTable() {
     static const bool filled = [] {
         iconv_t cd = iconv_open("CP936", "UTF-8");
         if (cd == iconv_t(-1)) return false;  // every character then takes the slow way
+        iconv_t wide = iconv_open("GB18030", "UTF-8");
         for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
             if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-            char in[3], out[4];
-            size_t inLeft;
-            if (cp < 0x800) {
-                in[0] = char(0xC0 | (cp >> 6)), in[1] = char(0x80 | (cp & 0x3F)), inLeft = 2;
-            } else {
-                in[0] = char(0xE0 | (cp >> 12)), in[1] = char(0x80 | ((cp >> 6) & 0x3F));
-                in[2] = char(0x80 | (cp & 0x3F)), inLeft = 3;
-            }
-            char* src = in;
-            char* dst = out;
-            size_t outLeft = sizeof out;
-            const size_t rc = iconv(cd, &src, &inLeft, &dst, &outLeft);
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t n = sizeof out - outLeft;
-            if (rc == size_t(-1) || inLeft != 0 || n < 1 || n > 2) {
-                gCodes[cp] = kLacking;  // converted as one "?"
+            char in[3];
+            unsigned char out[4];
+            const size_t inLeft = utf8Of(cp, in);
+            const size_t n = convertOne(cd, in, inLeft, reinterpret_cast<char*>(out));
+            if (n == 1 || n == 2) {
+                gCodes[cp] =
+                    (uint32_t(n) << 24) | (n == 2 ? (uint32_t(out[0]) << 8 | out[1]) : out[0]);
                 continue;
             }
-            const uint32_t b0 = uint8_t(out[0]), b1 = n == 2 ? uint8_t(out[1]) : 0;
-            gCodes[cp] = (uint32_t(n) << 16) | (n == 2 ? (b0 << 8 | b1) : b0);
+            // The code page lacks it: GB18030's four bytes, when that is what
+            // GB18030 gives (its few two-byte codes beyond the code page would
+            // read back as other characters).
+            const size_t wideN = wide == iconv_t(-1)
+                                     ? 0
+                                     : convertOne(wide, in, inLeft, reinterpret_cast<char*>(out));
+            gCodes[cp] = wideN == 4 ? kFour | fourByteIndex(out) : kLacking;
         }
+        if (wide != iconv_t(-1)) iconv_close(wide);
         iconv_close(cd);
         return true;
     }();
@@ -53,15 +81,53 @@ const uint32_t* codeTable() {
     return gCodes;
 }
 
+inline char* putEntry(uint32_t code, char* dst) {
+    const uint32_t n = code >> 24;
+    if (n == 1) {
+        *dst++ = char(code);
+    } else if (n == 2) {
+        *dst++ = char(code >> 8);
+        *dst++ = char(code);
+    } else {
+        putFourByteSequence(code & 0xFFFFFF, dst);
+        dst += 4;
+    }
+    return dst;
+}
+
 }  // namespace
+
+void putFourByteSequence(uint32_t index, char* dst) {
+    dst[3] = char(0x30 + index % 10), index /= 10;
+    dst[2] = char(0x81 + index % 126), index /= 126;
+    dst[1] = char(0x30 + index % 10), index /= 10;
+    dst[0] = char(0x81 + index);
+}
+
+char* putCodePoint(char32_t cp, char* dst) {
+    if (cp < 0x80) {
+        *dst++ = char(cp);
+        return dst;
+    }
+    if (cp >= 0x10000) {
+        putFourByteSequence(kFirstSupplementaryIndex + (cp - 0x10000), dst);
+        return dst + 4;
+    }
+    const uint32_t code = codeTable()[cp];
+    if (code == 0 || code == kLacking) {
+        *dst++ = '?';
+        return dst;
+    }
+    return putEntry(code, dst);
+}
 
 void appendUtf8AsAnsiFast(std::string_view utf8, Text& out) {
     const uint32_t* codes = codeTable();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = s + utf8.size();
     size_t written = out.size();
-    // Code page 936 never takes more bytes than UTF-8 for the same text.
-    out.resize(written + utf8.size());
+    // A character takes at most twice its UTF-8 bytes (two become four).
+    out.resize(written + 2 * utf8.size());
     char* dst = out.data() + written;
     while (s < end) {
         const unsigned b = *s;
@@ -77,6 +143,15 @@ void appendUtf8AsAnsiFast(std::string_view utf8, Text& out) {
             if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) len = 3;  // not overlong, no surrogate
         } else if (b >= 0xC2 && b <= 0xDF && end - s >= 2 && (s[1] & 0xC0) == 0x80) {
             cp = (b & 0x1F) << 6 | (s[1] & 0x3F), len = 2;
+        } else if (b >= 0xF0 && b <= 0xF4 && end - s >= 4 && (s[1] & 0xC0) == 0x80 &&
+                   (s[2] & 0xC0) == 0x80 && (s[3] & 0xC0) == 0x80) {
+            cp = (b & 0x07) << 18 | (s[1] & 0x3F) << 12 | (s[2] & 0x3F) << 6 | (s[3] & 0x3F);
+            if (cp >= 0x10000 && cp <= 0x10FFFF) {
+                putFourByteSequence(kFirstSupplementaryIndex + (cp - 0x10000), dst);
+                dst += 4;
+                s += 4;
+                continue;
+            }
         }
         const uint32_t code = len ? codes[cp] : 0;
         if (code == kLacking) {
@@ -85,24 +160,21 @@ void appendUtf8AsAnsiFast(std::string_view utf8, Text& out) {
             continue;
         }
         if (code) {
-            if (code >> 16 == 2) *dst++ = char(code >> 8);
-            *dst++ = char(code);
+            dst = putEntry(code, dst);
             s += len;
             continue;
         }
-        // Invalid bytes or a character beyond U+FFFF: the reference conversion
-        // takes them, up to the next byte that starts a sequence (it starts one
-        // there too, so the two parts convert as the whole would).
-        // Its output is never longer than its input, so it fits where the
-        // buffer already has room: no resizing here, which would refill the
-        // rest of the buffer once per bad sequence.
+        // Invalid bytes: the reference conversion takes them, up to the next
+        // byte that starts a sequence (it starts one there too, so the two
+        // parts convert as the whole would). Its output is never longer than
+        // its input, so it fits where the buffer already has room.
         const auto* next = s + 1;
         while (next < end && (*next & 0xC0) == 0x80) ++next;
         thread_local Text converted;
         converted.clear();
         appendUtf8AsAnsi(std::string_view(reinterpret_cast<const char*>(s), size_t(next - s)),
                          converted);
-        assert(converted.size() <= size_t(next - s));
+        assert(converted.size() <= 2 * size_t(next - s));
         std::memcpy(dst, converted.data(), converted.size());
         dst += converted.size();
         s = next;

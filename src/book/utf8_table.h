@@ -1,6 +1,8 @@
 #pragma once
-// Fast UTF-8 to code page 936 through a table of every character below
-// U+10000, filled once from iconv. Any thread.
+// Fast conversion of Unicode to the book text (GB18030: code page 936's own
+// bytes for every character it has, four-byte sequences for the rest) through
+// a table of every character below U+10000, filled once from iconv. Any thread.
+#include <cstdint>
 #include <string_view>
 
 #include "toolkit/text.h"
@@ -8,9 +10,19 @@
 namespace pagora {
 
 // appendUtf8AsAnsi, faster: the same bytes, appended to `out`. Well-formed
-// characters of up to three bytes come from a table of code page 936 codes
-// filled once from iconv; anything else (invalid bytes, characters beyond
-// U+FFFF) goes to appendUtf8AsAnsi one sequence at a time.
+// characters come from the table (those beyond U+FFFF are counted out, GB18030
+// numbering them in order); invalid bytes go to appendUtf8AsAnsi one sequence
+// at a time.
 void appendUtf8AsAnsiFast(std::string_view utf8, Text& out);
+
+// Writes the book-text bytes of code point `cp` (not a surrogate, at most
+// U+10FFFF) at `dst` and returns the end: at most 4 bytes; "?" where neither
+// the code page nor GB18030 has it, or without iconv.
+char* putCodePoint(char32_t cp, char* dst);
+
+// The four bytes of GB18030's four-byte sequence number `index` (0 is
+// 81 30 81 30; U+10000 is number 189000).
+void putFourByteSequence(uint32_t index, char* dst);
+constexpr uint32_t kFirstSupplementaryIndex = 189000;
 
 }  // namespace pagora

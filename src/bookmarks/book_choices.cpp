@@ -120,26 +120,27 @@ Text readBookChoice(Files& files, const Text& file, const Text& book, const Text
 bool storeBookChoice(Files& files, const Text& file, const Text& book, const Text& key,
                      const Text& value) {
     if (book.empty() || key.empty()) return false;
-    // A file that is there but cannot be read holds choices this reader never
-    // saw: it is not replaced.
-    const std::optional<std::vector<Text>> lines = readLines(files, file);
-    if (!lines) return false;
-    std::vector<Text> kept;
-    bool placed = false;
-    BookChoice choice;
-    for (const Text& line : *lines) {
-        if (!parseBookChoiceLine(line, choice) || choice.book != book || choice.key != key) {
-            kept.push_back(line);
-        } else if (!placed && !value.empty()) {
-            kept.push_back(bookChoiceLine({key, value, book}));  // in its old place
-            placed = true;
+    // Under the file's lock, read afresh: another reader's choices stay.
+    const auto change = [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
+        const std::vector<Text> lines = bytes ? bookChoiceLinesOf(*bytes) : std::vector<Text>();
+        std::vector<Text> kept;
+        bool placed = false;
+        BookChoice choice;
+        for (const Text& line : lines) {
+            if (!parseBookChoiceLine(line, choice) || choice.book != book || choice.key != key) {
+                kept.push_back(line);
+            } else if (!placed && !value.empty()) {
+                kept.push_back(bookChoiceLine({key, value, book}));  // in its old place
+                placed = true;
+            }
         }
-    }
-    if (!placed && !value.empty()) kept.push_back(bookChoiceLine({key, value, book}));
-    if (kept == *lines) return true;  // nothing changes: no write
-    std::string bytes;
-    for (const Text& line : kept) bytes += line + "\r\n";
-    return files.replaceAll(file, bytes);
+        if (!placed && !value.empty()) kept.push_back(bookChoiceLine({key, value, book}));
+        if (kept == lines) return std::nullopt;  // nothing changes: no write
+        std::string out;
+        for (const Text& line : kept) out += line + "\r\n";
+        return out;
+    };
+    return files.changeLocked(file, change) != FileChange::Failed;
 }
 
 }  // namespace pagora

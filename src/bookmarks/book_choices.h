@@ -27,7 +27,8 @@ Text bookChoicesFilePath(const Files& files);
 Text readBookChoice(Files& files, const Text& file, const Text& book, const Text& key);
 
 // Stores `value` under `key` for `book` in `file`, replacing the one there;
-// an empty value forgets it. The file is replaced atomically and only when
+// an empty value forgets it. A read-modify-write under the file's lock (what
+// another reader stored meanwhile stays), replaced atomically and only when
 // its bytes change; false when it could not be written (the old file is then
 // untouched). A file that exists but cannot be read is never replaced.
 bool storeBookChoice(Files& files, const Text& file, const Text& book, const Text& key,

@@ -39,8 +39,8 @@ class Canvas {
 class TextMeasurer {
   public:
     virtual ~TextMeasurer() = default;
-    // Advance in pixels of one character in `font`: `ch` is one ASCII byte or
-    // one two-byte code page 936 character.
+    // Advance in pixels of one character in `font`: `ch` is one ASCII byte,
+    // one two-byte code page 936 character or one four-byte GB18030 sequence.
     virtual double advance(const FontSpec& font, std::string_view ch) const = 0;
     // What the advances of `font` depend on besides the record itself: the
     // font files it resolves to and how they are measured. Equal identities

@@ -24,6 +24,14 @@ enum class MenuItem {
     Transparency,     // 取消透明
     Settings,         // 系统设置
     Exit,             // 退出软件
+    // The submenu 文字编码: the encoding a book is read in.
+    EncodingAuto,     // 自动
+    EncodingGbk,      // GBK
+    EncodingGb18030,  // GB18030
+    EncodingBig5,     // Big5
+    EncodingUtf8,     // UTF-8
+    EncodingUtf16Le,  // UTF-16LE
+    EncodingUtf16Be,  // UTF-16BE
 };
 
 struct Point {
@@ -78,6 +86,9 @@ class MainWindow {
 
     virtual void setMenuCaption(MenuItem item, const Text& caption) = 0;
     virtual Text menuCaption(MenuItem item) const = 0;
+    // A check mark beside the item (the encoding in use); none at first.
+    virtual void setMenuChecked(MenuItem item, bool checked) = 0;
+    virtual bool isMenuChecked(MenuItem item) const = 0;
 
     // Cursor position in screen pixels.
     virtual Point cursorPosition() const = 0;

@@ -21,7 +21,7 @@ void buildChapterIndex(ReaderState& state) {
         state.chapters.indexer = std::make_shared<ChapterIndexer>(state.toolkit.events);
     // The indexer lives in the state and drops its result once it is gone, so
     // the state outlives every call of this hand-back.
-    state.chapters.indexer->start(std::move(file), state.book.model.isUtf8(),
+    state.chapters.indexer->start(std::move(file), state.book.model.encoding(),
                                   [&state, path = state.book.loadPath](std::vector<Text> titles) {
                                       if (state.book.loadPath != path)
                                           return;  // another book is being loaded

@@ -3,6 +3,7 @@
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
 #include "view/build_chapter_index.h"
+#include "view/encoding_menu.h"
 #include "view/page_renderer.h"
 #include "view/read_book.h"
 
@@ -19,6 +20,7 @@ void loadAndShow(ReaderState& state, const LoadRequest& request) {
     cancelChapterIndex(state);  // the previous book's index is of no use now
     state.book.loadPath = request.path;
     if (!readBook(state) && request.reportFailure) showLoadFailure(state);
+    showEncodingChecks(state);
     redrawCurrentPage(state);
     if (request.after == AfterLoad::PageOnly) return;
     buildChapterIndex(state);

@@ -6,6 +6,7 @@
 #include "book/loader.h"
 #include "book/page_table.h"
 #include "book/worker_pool.h"
+#include "bookmarks/book_choices.h"
 #include "view/page_layout.h"
 #include "view/page_renderer.h"
 
@@ -37,8 +38,9 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
-BookLoadSettings loadSettingsOf(ReaderState& state) {
+BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path) {
     BookLoadSettings settings;
+    settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
     settings.font = state.look.font;
     settings.measurer = &state.toolkit.measurer;
@@ -64,6 +66,12 @@ void installBook(ReaderState& state, BookModel&& book) {
 
 }  // namespace
 
+std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path) {
+    Files& files = state.toolkit.files;
+    return encodingNamed(
+        readBookChoice(files, bookChoicesFilePath(files), path, Text(kEncodingChoiceKey)));
+}
+
 bool readBook(ReaderState& state) {
     if (state.book.loadRunning) return false;  // a nested request: the caller queues it
     RunningLoad running(state);
@@ -76,7 +84,7 @@ bool readBook(ReaderState& state) {
 
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
-    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state));
+    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path));
     file.reset();
     // The widths it measured are written once the page is up.
     state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });

@@ -1,6 +1,9 @@
 #pragma once
 // Reading the file at ReaderState::loadPath into the book model and the page
 // count, with the progress shown on the canvas. UI thread only.
+#include <optional>
+
+#include "book/text_encoding.h"
 #include "state/reader_state.h"
 
 namespace pagora {
@@ -16,7 +19,13 @@ namespace pagora {
 // currentPage and currentBookPath keep their values. While a load runs
 // (state.book.loadRunning), a nested call returns false at once and changes
 // nothing; queuing such requests is the caller's task.
+// The book's encoding is the one the reader chose for it (kept in the
+// choices file under kEncodingChoiceKey), or else judged from its bytes.
 bool readBook(ReaderState& state);
+
+// The encoding the reader chose for the book at `path`; none when it is
+// judged (or the choices file cannot be read).
+std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path);
 
 // Empties the book model: the wrap boxes are freed, pageCount is 0. currentPage and currentBookPath
 // are kept.

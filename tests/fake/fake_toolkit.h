@@ -148,6 +148,10 @@ class FakeWindow : public MainWindow {
     ScrollBar& panelBar() override { return bar; }
     void setMenuCaption(MenuItem item, const Text& caption) override { captions_[item] = caption; }
     Text menuCaption(MenuItem item) const override;
+    void setMenuChecked(MenuItem item, bool checked) override { checked_[item] = checked; }
+    bool isMenuChecked(MenuItem item) const override {
+        return checked_.contains(item) && checked_.at(item);
+    }
     Point cursorPosition() const override { return cursor; }
     int dragDistance() const override { return 10; }
     // Reports `pointerPath` (then empties it), then the release.
@@ -192,6 +196,7 @@ class FakeWindow : public MainWindow {
     bool onTop_ = false;
     std::map<Control, bool> controlVisible_;
     std::map<MenuItem, Text> captions_;
+    std::map<MenuItem, bool> checked_;
 };
 
 // An open form's controls in memory, set up from its description.

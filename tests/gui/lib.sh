@@ -351,3 +351,19 @@ gui_drag() {
     done
     xdotool mouseup 1
 }
+
+# gui_menu X Y KEYS...: pops up the context menu with a right press at the
+# screen point (X, Y) and walks it with KEYS; waits for the menu to open
+# first and to be gone afterwards.
+gui_menu() {
+    local x="$1" y="$2" popup
+    shift 2
+    xdotool mousemove "$x" "$y" click 3
+    has_menu() { [ -n "$(gui_boxes)" ]; }
+    gui_wait_for 5 has_menu || gui_fail "the context menu did not open"
+    popup="$(gui_boxes | head -n1)"
+    sleep 0.2
+    xdotool key --delay 100 "$@"
+    gui_wait_for 5 sh -c "! xwininfo -id $popup | grep -q IsViewable" ||
+        gui_fail "the context menu stays open after $*"
+}

@@ -24,7 +24,10 @@ no_box() { [ -z "$(gui_boxes)" ]; }
 start_reader
 gui_check "the reader starts on top" gui_wait_for 5 on_top
 
-# 系统设置 is the seventh item of the context menu.
+# 系统设置 is the seventh item of the context menu. The title comes before
+# the page is drawn: the press waits for its letters.
+page_drawn() { gui_text_pixel 170x400+220+60 >/dev/null; }
+gui_wait_for 10 page_drawn || gui_fail "no text to right-click"
 read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text to right-click"
 xdotool mousemove "$x" "$y" click 3
 sleep 0.5

@@ -78,15 +78,9 @@ page_point() {
 # menu is a box of the main window too: the keys wait for it, and the next
 # box is looked for once it is gone.
 menu() {
-    local x y popup
+    local x y
     read -r x y < <(page_point) || gui_fail "no point of the page to press on"
-    xdotool mousemove "$x" "$y" click 3
-    gui_wait_for 5 has_box || gui_fail "the context menu did not open"
-    popup="$(gui_boxes | head -n1)"
-    sleep 0.2
-    xdotool key --delay 80 "$@"
-    gui_wait_for 5 sh -c "! xwininfo -id $popup | grep -q IsViewable" ||
-        gui_fail "the context menu stays open after $*"
+    gui_menu "$x" "$y" "$@"
 }
 # The page shown, as the page-number box offers it (its initial text).
 current_page() {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "book/decoding.h"
 #include "settings/key_names.h"
 #include "settings_window/settings_window.h"
 #include "toolkit/codepage.h"
@@ -115,6 +116,19 @@ TEST(QtCanvasTest, TextIsCrispOverTheKeyColour) {
     EXPECT_GT(secondLineInk, 0);
 }
 
+// `text` drawn the way the canvas draws, by Qt itself, black on white.
+QImage qtDrawing(const FontSpec& font, const QString& text, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(toQFont(font));
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(4, 4 + QFontMetrics(toQFont(font), &image).ascent()), text);
+    painter.end();
+    return image;
+}
+
 TEST(QtCanvasTest, FileNamesOutsideTheCodePageDrawAsThemselves) {
     const FontSpec font{cp936("宋体"), 10, false};
     const QString name = QString::fromUtf8("≡ 한국어 book😀");
@@ -124,19 +138,38 @@ TEST(QtCanvasTest, FileNamesOutsideTheCodePageDrawAsThemselves) {
     canvas.setFont(font);
     canvas.drawText(4, 4, systemPathToText(name.toStdString()));
     // What Qt draws for the same characters, the way the canvas draws.
-    QImage expected(200, 30, QImage::Format_RGB32);
-    expected.fill(Qt::white);
-    QPainter painter(&expected);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(toQFont(font));
-    painter.setPen(Qt::black);
-    painter.drawText(QPoint(4, 4 + QFontMetrics(toQFont(font), &expected).ascent()), name);
-    painter.end();
-    QImage blank(200, 30, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    ASSERT_NE(expected, blank);
+    const QImage expected = qtDrawing(font, name, 200, 30);
+    ASSERT_NE(expected, qtDrawing(font, QString(), 200, 30));
     EXPECT_EQ(canvas.image(), expected);
     EXPECT_EQ(toQString(systemPathToText(name.toStdString())), name) << "the window title";
+}
+
+TEST(QtCanvasTest, EveryCharacterOfABookIsDrawnFromSomeInstalledFace) {
+    // Characters the page's face lacks: drawn from a face that has them (a
+    // face for the rarer hanzi, a monochrome one for emoji), each measured
+    // whole, as the book text holds them (code page 936 lacks them all but Ω).
+    const FontSpec font{cp936("宋体"), 12, false};
+    const QString line = QString::fromUtf8("𠮷 한 😀 ß Ω");
+    const Text bookText = utf8ToAnsi(line.toStdString());
+    QtCanvas canvas(240, 30);
+    canvas.setBackgroundColor(0xFFFFFF);
+    canvas.clear();
+    canvas.setFont(font);
+    canvas.drawText(4, 4, bookText);
+    EXPECT_EQ(canvas.image(), qtDrawing(font, line, 240, 30)) << "drawn as Qt draws the line";
+
+    // What a character no face has looks like (a box, or nothing).
+    const QImage missing = qtDrawing(font, QString(QChar(0x0378)), 40, 30);
+    const QImage blank = qtDrawing(font, QString(), 40, 30);
+    const QtTextMeasurer measurer;
+    const QFontMetricsF metrics(toQFont(font));
+    for (const QString& ch : line.split(' ')) {
+        const QImage drawn = qtDrawing(font, ch, 40, 30);
+        EXPECT_NE(drawn, blank) << ch.toStdString();
+        EXPECT_NE(drawn, missing) << ch.toStdString() << " is drawn as a missing glyph";
+        const Text bytes = utf8ToAnsi(ch.toStdString());
+        EXPECT_EQ(measurer.advance(font, bytes), metrics.horizontalAdvance(ch)) << ch.toStdString();
+    }
 }
 
 TEST(QtPathsTest, BytesQtCannotShowAreFoundAgain) {

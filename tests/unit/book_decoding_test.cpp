@@ -60,10 +60,12 @@ TEST(BookDecoding, Utf8ToAnsiConvertsAndReplaces) {
         {"ASCII", "abc\r\n", "abc\r\n"},
         {"中文", "\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4"},
         {"é · × °", "\xC3\xA9\xC2\xB7\xC3\x97\xC2\xB0", "\xA8\xA6\xA1\xA4\xA1\xC1\xA1\xE3"},
-        {"emoji the code page lacks",
+        {"emoji the code page lacks: GB18030's four bytes",
          "a\xF0\x9F\x98\x80"
          "b",
-         "a?b"},
+         "a\x94\x39\xFC\x36"
+         "b"},
+        {"a letter the code page lacks", "\xC3\x9F", "\x81\x30\x89\x38"},
         {"invalid byte",
          "a\xFF"
          "b",
@@ -74,7 +76,7 @@ TEST(BookDecoding, Utf8ToAnsiConvertsAndReplaces) {
          "\xEF\xBB\xBF"
          "a",
          "a"},
-        {"a later U+FEFF is a character the code page lacks", "a\xEF\xBB\xBF", "a?"},
+        {"a later U+FEFF is a character the code page lacks", "a\xEF\xBB\xBF", "a\x84\x31\x95\x33"},
         {"U+0000 ends the text", std::string("ab\0cd", 5), "ab"},
     };
     for (const auto& c : cases) EXPECT_EQ(utf8ToAnsi(c.utf8), c.ansi) << c.label;

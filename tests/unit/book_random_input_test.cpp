@@ -63,10 +63,10 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
         ASSERT_TRUE(file);
         // Headings are never empty, and the search piece by piece finds what
         // the search of the whole text finds, whatever the pieces cut.
-        const bool utf8 = state.book.model.isUtf8();
-        const std::vector<Text> titles = findChapterTitles(readChapterSearchText(*file, utf8));
+        const TextEncoding encoding = state.book.model.encoding();
+        const std::vector<Text> titles = findChapterTitles(readChapterSearchText(*file, encoding));
         for (const Text& title : titles) EXPECT_FALSE(title.empty());
-        EXPECT_EQ(findChapterTitlesInFile(*file, utf8, nullptr, 4096), titles);
+        EXPECT_EQ(findChapterTitlesInFile(*file, encoding, nullptr, 4096), titles);
     }
 }
 

@@ -15,11 +15,16 @@
 #include "book/utf8_table.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
+#include "fake/reference_book_text.h"
 #include "toolkit/codepage.h"
 #include "view/build_chapter_index.h"
 
 namespace pagora {
 namespace {
+
+TextEncoding encodingOf(bool utf8) {
+    return utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
+}
 
 using fake::FakeToolkit;
 
@@ -41,7 +46,7 @@ std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
     ReaderState state(fake.toolkit());
     fake.writeFile("book.txt", bytes);
     state.book.loadPath = fake.path("book.txt");
-    state.book.model = *BookModel::fromBoxes({}, utf8);
+    state.book.model = *BookModel::fromBoxes({}, encodingOf(utf8));
     buildChapterIndex(state);
     fake.events.drain();
     return state.chapters.titles;
@@ -93,7 +98,7 @@ TEST(ChapterIndexBuild, LargeUtf8BookReadsAsOneConversion) {
     std::string cleaned;
     for (char c : book)
         if (c != 0x00 && c != 0x1A) cleaned.push_back(c);
-    EXPECT_EQ(readChapterSearchText(*file, true), utf8ToAnsi(cleaned));
+    EXPECT_EQ(readChapterSearchText(*file, TextEncoding::Utf8), utf8ToAnsi(cleaned));
 }
 
 // The index reads the file in pieces and keeps only a window of its text: at
@@ -122,14 +127,14 @@ TEST(ChapterIndexBuild, SearchInPiecesFindsWhatThePlainSearchOfTheWholeTextFinds
         FakeToolkit fake;
         fake.writeFile("b.txt", c.bytes);
         auto whole = fake.files.openForReading(fake.path("b.txt"));
-        const Text text = readChapterSearchText(*whole, c.utf8);
+        const Text text = readChapterSearchText(*whole, encodingOf(c.utf8));
         std::vector<Text> plain;
         for (const ChapterMatch& m : searchChaptersPlain(text, pattern))
             plain.push_back(text.substr(m.offset, m.length));
         if (plain.empty()) plain = none();
         for (size_t piece : {size_t(7), size_t(64), size_t(4096), size_t(1) << 20}) {
             auto file = fake.files.openForReading(fake.path("b.txt"));
-            EXPECT_EQ(findChapterTitlesInFile(*file, c.utf8, nullptr, piece), plain)
+            EXPECT_EQ(findChapterTitlesInFile(*file, encodingOf(c.utf8), nullptr, piece), plain)
                 << c.label << ", pieces of " << piece;
         }
     }
@@ -178,7 +183,8 @@ TEST(ChapterIndexBuild, FileChangedWhileIndexed) {
     for (const auto& c : cases) {
         fake.writeFile("b.txt", book);
         ChangingFile file(fake.files.openForReading(fake.path("b.txt")), c.change);
-        const std::vector<Text> titles = findChapterTitlesInFile(file, false, nullptr, 4096);
+        const std::vector<Text> titles =
+            findChapterTitlesInFile(file, TextEncoding::Gbk, nullptr, 4096);
         EXPECT_EQ(titles.size(), c.expected) << c.label;
         EXPECT_EQ(titles.front(), "第一章 风起\r") << c.label;
     }
@@ -187,8 +193,6 @@ TEST(ChapterIndexBuild, FileChangedWhileIndexed) {
 // The fast conversion gives utf8ToAnsi's bytes: every character below
 // U+10000 once, and random mixtures of valid, invalid and foreign sequences.
 TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
-    // The reference is slow on long runs of characters the code page lacks, so
-    // it converts the characters in blocks (it starts afresh at each).
     std::string every;
     Text reference;
     for (uint32_t cp = 1; cp < 0x10000; ++cp) {
@@ -201,7 +205,7 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
         else
             ch = {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
         every += ch;
-        appendUtf8AsAnsi(ch, reference);
+        reference += cp < 0x80 ? ch : fake::referenceCharacter(ch);
     }
     Text fast;
     appendUtf8AsAnsiFast(every, fast);
@@ -230,10 +234,9 @@ TEST(ChapterIndexBuild, FastUtf8ConversionEqualsTheReference) {
     for (int round = 0; round < 200; ++round) {
         std::string text;
         for (int n = 0; n < 40; ++n) text += pieces[random() % pieces.size()];
-        Text fastPiece, referencePiece;
+        Text fastPiece;
         appendUtf8AsAnsiFast(text, fastPiece);
-        appendUtf8AsAnsi(text, referencePiece);
-        ASSERT_EQ(fastPiece, referencePiece) << "round " << round;
+        ASSERT_EQ(fastPiece, fake::referenceBookText(text)) << "round " << round;
     }
 }
 

@@ -6,9 +6,9 @@
 #include "app/startup.h"
 #include "fake/fake_toolkit.h"
 #include "fake/started_reader.h"
-#include "settings_window/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "settings/hotkeys.h"
+#include "settings_window/settings_window.h"
 
 namespace pagora {
 namespace {

@@ -32,7 +32,7 @@ class PageRendererTest : public ::testing::Test {
     }
     // Installs boxes as a load would.
     void setBook(std::vector<std::shared_ptr<const WrapBox>> boxes) {
-        state.book.model = *BookModel::fromBoxes(std::move(boxes), false);
+        state.book.model = *BookModel::fromBoxes(std::move(boxes), TextEncoding::Gbk);
         state.book.pageCount =
             pageCountFor(double(state.book.model.totalLines()) / state.book.linesPerPage);
         state.book.currentPage = 1;

@@ -14,12 +14,26 @@ struct Entry {
 };
 
 constexpr Entry kEntries[] = {
-    {0, MenuItem::OpenBook, "打开小说"},     {0, std::nullopt, "阅读书签"},
-    {1, MenuItem::AddBookmark, "增加书签"},  {1, MenuItem::BookmarkHistory, "书签历史"},
-    {0, std::nullopt, "跳转阅读"},           {1, MenuItem::JumpToPage, "页码跳转"},
-    {1, MenuItem::JumpToRatio, "比率跳转"},  {0, MenuItem::AutoTurn, "自动翻页"},
-    {0, MenuItem::AdjustWindow, "调整窗口"}, {0, MenuItem::Transparency, "取消透明"},
-    {0, MenuItem::Settings, "系统设置"},     {0, MenuItem::Exit, "退出软件"},
+    {0, MenuItem::OpenBook, "打开小说"},
+    {0, std::nullopt, "阅读书签"},
+    {1, MenuItem::AddBookmark, "增加书签"},
+    {1, MenuItem::BookmarkHistory, "书签历史"},
+    {0, std::nullopt, "跳转阅读"},
+    {1, MenuItem::JumpToPage, "页码跳转"},
+    {1, MenuItem::JumpToRatio, "比率跳转"},
+    {0, MenuItem::AutoTurn, "自动翻页"},
+    {0, MenuItem::AdjustWindow, "调整窗口"},
+    {0, MenuItem::Transparency, "取消透明"},
+    {0, MenuItem::Settings, "系统设置"},
+    {0, std::nullopt, "文字编码"},
+    {1, MenuItem::EncodingAuto, "自动"},
+    {1, MenuItem::EncodingGbk, "GBK"},
+    {1, MenuItem::EncodingGb18030, "GB18030"},
+    {1, MenuItem::EncodingBig5, "Big5"},
+    {1, MenuItem::EncodingUtf8, "UTF-8"},
+    {1, MenuItem::EncodingUtf16Le, "UTF-16LE"},
+    {1, MenuItem::EncodingUtf16Be, "UTF-16BE"},
+    {0, MenuItem::Exit, "退出软件"},
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace pagora::qt {
 
-// The context menu with its two submenus, in the order the user
+// The context menu with its three submenus, in the order the user
 // sees them. Each action carries its MenuItem as data (actionItem).
 class ContextMenu {
   public:

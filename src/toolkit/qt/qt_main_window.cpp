@@ -131,6 +131,17 @@ Text QtMainWindow::menuCaption(MenuItem item) const {
     return widget_ ? toText(widget_->contextMenu().action(item)->text()) : Text();
 }
 
+void QtMainWindow::setMenuChecked(MenuItem item, bool checked) {
+    if (!widget_) return;
+    QAction* action = widget_->contextMenu().action(item);
+    action->setCheckable(true);
+    action->setChecked(checked);
+}
+
+bool QtMainWindow::isMenuChecked(MenuItem item) const {
+    return widget_ && widget_->contextMenu().action(item)->isChecked();
+}
+
 Point QtMainWindow::cursorPosition() const {
     const QPoint p = QCursor::pos();
     return {p.x(), p.y()};

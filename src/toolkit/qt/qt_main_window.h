@@ -38,6 +38,8 @@ class QtMainWindow : public MainWindow {
     ScrollBar& panelBar() override { return panelBar_; }
     void setMenuCaption(MenuItem item, const Text& caption) override;
     Text menuCaption(MenuItem item) const override;
+    void setMenuChecked(MenuItem item, bool checked) override;
+    bool isMenuChecked(MenuItem item) const override;
     Point cursorPosition() const override;
     int dragDistance() const override;
     void followLeftButton(const std::function<void(Point cursor)>& onMotion) override;

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "toolkit/codepage.h"
+#include "toolkit/file_names.h"
 #include "toolkit/qt/fonts.h"
 
 namespace pagora::qt {
@@ -166,7 +166,7 @@ QString faceIdentity(const QRawFont& raw) {
 
 double QtTextMeasurer::advance(const FontSpec& font, std::string_view ch) const {
     if (ch.empty()) return 0;
-    const std::u16string utf16 = cp936ToUtf16(ch);
+    const std::u16string utf16 = textToUtf16(ch);  // four bytes: a character the code page lacks
     // One character of the basic plane straight from the font engine: the
     // same advance as the character laid out as a string, at a fraction of the
     // cost (a large book measures thousands). A combining mark alone counts

@@ -1,0 +1,63 @@
+#include "view/encoding_menu.h"
+
+#include <algorithm>
+
+#include "bookmarks/book_choices.h"
+#include "view/open_book.h"
+#include "view/page_renderer.h"
+#include "view/read_book.h"
+
+namespace pagora {
+namespace {
+
+constexpr MenuItem kItems[] = {MenuItem::EncodingGbk,     MenuItem::EncodingGb18030,
+                               MenuItem::EncodingBig5,    MenuItem::EncodingUtf8,
+                               MenuItem::EncodingUtf16Le, MenuItem::EncodingUtf16Be};
+static_assert(std::size(kItems) == std::size(kTextEncodings));
+
+}  // namespace
+
+MenuItem encodingMenuItem(std::optional<TextEncoding> encoding) {
+    return encoding ? kItems[size_t(*encoding)] : MenuItem::EncodingAuto;
+}
+
+std::optional<TextEncoding> encodingOfMenuItem(MenuItem item) {
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        if (kItems[i] == item) return kTextEncodings[i];
+    return std::nullopt;
+}
+
+bool isEncodingMenuItem(MenuItem item) {
+    return item == MenuItem::EncodingAuto || encodingOfMenuItem(item).has_value();
+}
+
+void chooseEncoding(ReaderState& state, MenuItem item) {
+    if (!isEncodingMenuItem(item) || state.book.loadRunning || state.book.pageCount <= 0 ||
+        state.book.currentBookPath.empty())
+        return;
+    const Text book = state.book.currentBookPath;
+    const std::optional<TextEncoding> encoding = encodingOfMenuItem(item);
+    Files& files = state.toolkit.files;
+    if (!storeBookChoice(files, bookChoicesFilePath(files), book, Text(kEncodingChoiceKey),
+                         encoding ? Text(encodingName(*encoding)) : Text()))
+        return;
+    const double progress = double(state.book.currentPage) / double(state.book.pageCount);
+    state.book.loadPath = book;
+    reloadBook(state);
+    if (state.book.pageCount > 0)
+        drawPage(state, std::clamp(int32_t(progress * double(state.book.pageCount)), 1,
+                                   state.book.pageCount));
+    showEncodingChecks(state);
+}
+
+void showEncodingChecks(ReaderState& state) {
+    MainWindow& window = state.toolkit.window;
+    const bool open = state.book.pageCount > 0 && !state.book.currentBookPath.empty();
+    const std::optional<TextEncoding> chosen =
+        open ? chosenEncodingOf(state, state.book.currentBookPath) : std::nullopt;
+    window.setMenuChecked(MenuItem::EncodingAuto, !chosen);
+    for (TextEncoding e : kTextEncodings)
+        window.setMenuChecked(encodingMenuItem(e), open && state.book.model.encoding() == e);
+}
+
+}  // namespace pagora
