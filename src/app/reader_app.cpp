@@ -91,6 +91,10 @@ void ReaderApp::onMainWindowWillBeDestroyed() {
     shutDown(state_);
 }
 
+void ReaderApp::onDisplayLost() {
+    shutDownWithoutDisplay(state_);
+}
+
 void ReaderApp::onPanelMouseMove(int x, int y, int pressedObject) {
     if (state_.sidePanel) pagora::onPanelMouseMove(*state_.sidePanel, x, y, pressedObject);
 }
