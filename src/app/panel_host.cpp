@@ -34,10 +34,7 @@ class ReaderPanelHost : public PanelHost {
     bool drawPage(int32_t page) override { return pagora::drawPage(state_, page); }
     void buildChapterIndex() override { pagora::buildChapterIndex(state_); }
     void installMouseHook() override { pagora::installMouseHook(state_); }
-    void recordAutomaticBookmark() override {
-        recordBookmark(state_, true);
-        flushBookmarkFile(state_.toolkit.files, state_.bookmarkLines);
-    }
+    void recordAutomaticBookmark() override { saveBookmark(state_, true); }
 
   private:
     ReaderState& state_;
@@ -58,12 +55,14 @@ void addBookmarkFromMenu(ReaderState& state) {
     const MessageAnswer answer = tk.dialogs.messageBox("是否设置此页为书签？", "",
                                                        MessageIcon::None, MessageButtons::OkCancel);
     if (answer == MessageAnswer::Ok) {
-        recordBookmark(state, false);
+        const bool saved = saveBookmark(state, false) != BookmarkSave::NotSaved;
         if (state.sidePanel) {
             state.sidePanel->clearItems();
             fillBookmarkHistory(*state.sidePanel);
-        } else {
-            flushBookmarkFile(tk.files, state.bookmarkLines);
+        }
+        if (!saved) {  // a full disk, or a file that cannot be written
+            state.notices.statusNote = kBookmarkNotSavedNote;
+            redrawCurrentPage(state);
         }
     }
     tk.window.setAlwaysOnTop(true);

@@ -9,8 +9,9 @@ namespace pagora {
 void toggleTransparency(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
     const bool toOpaque = state.transparentLook;
-    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.backgroundColor);
     state.fontColor = toOpaque ? kOpaqueTextColor : 0;
+    if (!toOpaque) keepTextVisible(state);  // black text over a black key
+    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.backgroundColor);
     canvas.setTextColor(state.fontColor);
     applyLayering(state, state.windowAlpha);
     drawTitlePage(state);

@@ -101,9 +101,7 @@ int editBoxOf(HotkeyAction action) {
 }
 
 Color deriveColorKey(ReaderState& state, Color textColor) {
-    const uint8_t blue = blueOf(textColor);
-    state.backgroundColor =
-        rgb(redOf(textColor), greenOf(textColor), blue == 255 ? 254 : uint8_t(blue + 1));
+    state.backgroundColor = nextColor(textColor);
     return state.backgroundColor;
 }
 

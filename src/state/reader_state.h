@@ -22,6 +22,12 @@ class PanelList;
 // What the side panel lists.
 enum class PanelMode { Chapters, BookmarkHistory };
 
+// What the reader has to tell the user in passing.
+struct Notices {
+    // Shown after the page header by the next page drawn, then dropped.
+    Text statusNote;
+};
+
 // Every field of the reader's state with its initial value.
 struct ReaderFields {
     // Settings read at start-up.
@@ -64,6 +70,7 @@ struct ReaderFields {
     Text activationState;
     bool edgeWatchRunning = false;  // the 100 ms edge timer runs
     bool shutDownStarted = false;   // shutDown has run (it runs once)
+    Notices notices;
 
     // Hotkeys and the mouse watch.
     std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};

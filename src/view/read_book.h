@@ -11,12 +11,19 @@ namespace pagora {
 // meanwhile. Progress texts are written on the canvas. On success: the book
 // model is filled, the window title is the book's name, currentPage = 1,
 // currentBookPath = loadPath, the panel lists the chapters, and true is
-// returned. False when the file cannot be opened or read, is empty, or is too
-// large for the 32-bit line and page counters; the model is then empty (pageCount 0) and
+// returned. False when the file cannot be opened or read, holds no text once
+// cleaned, or is too large for the memory or the 32-bit line and page
+// counters; the model is then empty (pageCount 0) and
 // currentPage and currentBookPath keep their values. While a load runs
 // (state.loadRunning), a nested call returns false at once and changes
 // nothing; queuing such requests is the caller's task.
-bool readBook(ReaderState& state);
+// `refusal`, when given, says why a load gave no book.
+enum class BookRefusal {
+    Unreadable,  // missing, no regular file, or a read failed
+    Empty,       // no text once cleaned (an empty file, one of NUL bytes only)
+    TooLarge,    // more than this machine's memory or the line counters hold
+};
+bool readBook(ReaderState& state, BookRefusal* refusal = nullptr);
 
 // Empties the book model: the wrap boxes are freed, pageCount is 0. currentPage and currentBookPath
 // are kept.

@@ -310,7 +310,7 @@ TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
     hover(4);
     ASSERT_EQ(state.sidePanel->selection(), (RowPosition{2, 1, 0}));
     // The list is refilled with fewer entries under the resting highlight.
-    state.bookmarkLines.resize(2);
+    fake.writeFile("Bookmark.lst", "a|:|" + book + "\r\n...1%|:|A 1-1 0:0:0\r\n");
     fillBookmarkHistory(*state.sidePanel);
     app.onPanelDoubleClick(1);
     EXPECT_TRUE(state.currentBookPath.empty());
