@@ -79,7 +79,7 @@ LoadFigures timeOneLoad(fake::FakeToolkit& fake, ReaderState& state, const std::
     std::vector<Clock::time_point> marks;
     marks.reserve(100000);
     fake.events.onProcess = [&] { marks.push_back(Clock::now()); };
-    state.loadPath = systemPathToText(path);
+    state.book.loadPath = systemPathToText(path);
     const auto start = Clock::now();
     const bool ok = readBook(state);
     const auto end = Clock::now();
@@ -108,7 +108,7 @@ struct DrawFigures {
 
 DrawFigures timeDrawing(ReaderState& state) {
     std::mt19937 random(42);
-    std::uniform_int_distribution<int32_t> page(1, std::max(1, state.pageCount));
+    std::uniform_int_distribution<int32_t> page(1, std::max(1, state.book.pageCount));
     std::vector<double> ms;
     ms.reserve(kPages);
     for (int i = 0; i < kPages; ++i) {
@@ -131,9 +131,9 @@ bool benchBookLoad(const std::string& label, const std::string& path, const char
                    const char* iconvTo, double ratioTarget) {
     fake::FakeToolkit fake;
     ReaderState state(fake.toolkit());
-    state.windowWidth = 400;
-    state.linesPerPage = 20;
-    state.fontSize = 10;
+    state.frame.width = 400;
+    state.book.linesPerPage = 20;
+    state.look.font.sizePt = 10;
 
     double iconvBest = 1e300;
     LoadFigures best;
@@ -165,8 +165,8 @@ bool benchBookLoad(const std::string& label, const std::string& path, const char
                gapOk = worstGap <= 100, drawOk = draw.medianMs <= 1.0;
     std::printf(
         "book load, %s, %.1f MB: %zu boxes, %d lines, %d pages, UTF-8 %s (best of %d; sink %zu)\n",
-        label.c_str(), mb, state.book.boxCount(), state.book.totalLines(), state.pageCount,
-        state.book.isUtf8() ? "yes" : "no", kRounds, sink % 10);
+        label.c_str(), mb, state.book.model.boxCount(), state.book.model.totalLines(),
+        state.book.pageCount, state.book.model.isUtf8() ? "yes" : "no", kRounds, sink % 10);
     std::printf("  iconv %s -> %s (baseline)   %8.1f ms\n", iconvFrom, iconvTo, iconvBest);
     std::printf(
         "  readBook, first byte to pageCount %6.1f ms  = %.2f x iconv   (target <= %.1f) %s\n",

@@ -60,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReaderState state(kit->toolkit());
     onMainWindowCreated(state);
     const Lines lines = bookmarkLinesOf(file).value_or(Lines{});
-    FUZZ_CHECK(state.bookmarkLines == lines);
-    checkHistory(*state.sidePanel, lines);
+    FUZZ_CHECK(state.bookmarks.lines == lines);
+    checkHistory(*state.panel.list, lines);
     FUZZ_CHECK(kit->readFile("Bookmark.lst") == (lines.empty() ? file : bookmarkFileBytes(lines)));
 
-    state.currentBookPath = book;
-    state.pageCount = pages;
-    state.currentPage = std::min(page, pages);
+    state.book.currentBookPath = book;
+    state.book.pageCount = pages;
+    state.book.currentPage = std::min(page, pages);
     FUZZ_CHECK(recordBookmark(state, how & 4));
-    const Lines& after = state.bookmarkLines;
+    const Lines& after = state.bookmarks.lines;
     const Text nameLine = nameLineOf(book);
     const auto at = std::find(lines.begin(), lines.end(), nameLine);
     const size_t entry = size_t(at - lines.begin());
@@ -84,11 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::equal(lines.begin() + std::ptrdiff_t(rest), lines.end(),
                           after.begin() + std::ptrdiff_t(entry + 2)));
 
-    fillBookmarkHistory(*state.sidePanel);
-    checkHistory(*state.sidePanel, after);
+    fillBookmarkHistory(*state.panel.list);
+    checkHistory(*state.panel.list, after);
     const std::string written = kit->readFile("Bookmark.lst");
     FUZZ_CHECK(written == bookmarkFileBytes(after));
     FUZZ_CHECK(bookmarkLinesOf(written).value_or(Lines{}) == after);
-    releaseReaderState(state);
     return 0;
 }

@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "app/panel_host.h"
 #include "app/reader_app.h"
 #include "app/startup.h"
 #include "fake/fake_toolkit.h"
+#include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
 
 namespace pagora::bench {
@@ -91,12 +91,12 @@ int main(int argc, char** argv) {
     // Scrolling to the end of the list: the drawing walks from the first entry.
     const auto scrollToEnd = [](ReaderState& state) {
         state.toolkit.window.panelBar().setPosition(2 * 10000000);
-        onPanelScroll(*state.sidePanel);
+        onPanelScroll(*state.panel.list);
     };
     const auto opened = [](ReaderState& state) {
         onMainWindowCreated(state);
         showBookmarkHistory(state);
-        state.sidePanel->updateScrollRange();
+        state.panel.list->updateScrollRange();
     };
     const double scrollOne = bestMs(one, opened, scrollToEnd);
     const double scrollMany = bestMs(many, opened, scrollToEnd);

@@ -59,20 +59,20 @@ int main(int argc, char** argv) {
     pagora::Toolkit qtToolkit{base.window, canvas,     base.dialogs, base.timers, base.events,
                               base.clock,  base.files, measurer,     base.keys,   base.mouse};
     pagora::ReaderState state(qtToolkit);
-    state.fontSize = 10;
-    state.pageFont = state.wrapFormat = {"宋体", 10, false};
-    state.fontColor = 0;
-    state.backgroundColor = 0x010000;
-    state.windowWidth = 400;
-    state.linesPerPage = 20;
-    canvas.setBackgroundColor(state.backgroundColor);
+    state.look.font.sizePt = 10;
+    state.look.font = {"宋体", 10, false};
+    state.look.fontColor = 0;
+    state.look.backgroundColor = 0x010000;
+    state.frame.width = 400;
+    state.book.linesPerPage = 20;
+    canvas.setBackgroundColor(state.look.backgroundColor);
 
     const std::string bytes = pagora::bench::readWhole(path);
     const auto iconvStart = Clock::now();
     const size_t sink = pagora::bench::iconvPass(bytes, "CP936", "UTF-8");
     const double iconvMs = msSince(iconvStart);
 
-    state.loadPath = pagora::systemPathToText(path);
+    state.book.loadPath = pagora::systemPathToText(path);
     const auto loadStart = Clock::now();
     if (!pagora::readBook(state)) {
         std::printf("readBook failed\n");
@@ -80,13 +80,13 @@ int main(int argc, char** argv) {
     }
     const double loadMs = msSince(loadStart);
     std::printf("Qt canvas and font metrics, code page 936 book of %.1f MB, %d pages (sink %zu)\n",
-                bytes.size() / 1e6, state.pageCount, sink % 10);
+                bytes.size() / 1e6, state.book.pageCount, sink % 10);
     std::printf("  iconv CP936 -> UTF-8 (baseline)   %8.1f ms\n", iconvMs);
     std::printf("  readBook with Qt's advances       %8.1f ms = %.2f x iconv\n", loadMs,
                 loadMs / iconvMs);
 
     std::mt19937 random(36);
-    std::uniform_int_distribution<int32_t> anyPage(1, state.pageCount);
+    std::uniform_int_distribution<int32_t> anyPage(1, state.book.pageCount);
     std::vector<double> draw, drawAndShape;
     int64_t rects = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         pagora::drawPage(state, page);
         draw.push_back(msSince(start));
-        rects += pagora::qt::regionNotKeyed(canvas.image(), state.backgroundColor).rectCount();
+        rects += pagora::qt::regionNotKeyed(canvas.image(), state.look.backgroundColor).rectCount();
         drawAndShape.push_back(msSince(start));
     }
     std::printf("  drawPage, 1000 random pages       median %.3f ms, worst %.3f ms\n", median(draw),
@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
     // status line, which the canvas then decodes as GB18030: the same pages
     // with a name code page 936 writes and with a Korean one, taken in turn.
     const pagora::Text names[] = {
-        state.loadPath.substr(0, state.loadPath.rfind('/')) + "/西游记.txt",
-        state.loadPath.substr(0, state.loadPath.rfind('/')) + "/한국어.txt"};
+        state.book.loadPath.substr(0, state.book.loadPath.rfind('/')) + "/西游记.txt",
+        state.book.loadPath.substr(0, state.book.loadPath.rfind('/')) + "/한국어.txt"};
     std::vector<double> drawNamed[2];
     std::vector<int32_t> pages;
     for (int i = 0; i < 1000; ++i) pages.push_back(anyPage(random));
     for (int32_t page : pages) {
         for (int n = 0; n < 2; ++n) {
-            state.loadPath = names[n];
+            state.book.loadPath = names[n];
             const auto start = Clock::now();
             pagora::drawPage(state, page);
             drawNamed[n].push_back(msSince(start));

@@ -1,22 +1,11 @@
 #pragma once
-// The side panel wired to the reader: its host over ReaderState, and the
-// bookmark commands of the menu. UI thread only.
-#include <memory>
-
-#include "panel/panel_host.h"
+// The side panel wired to the reader. UI thread only.
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// Makes the side panel (state.sidePanel) with its host over the state and
-// binds it to `动画框1`, its highlight and `多功能条1`.
+// Makes the side panel (state.panel.list), bound to the reader, to the view's
+// steps it takes and to the window's panel box, its highlight and scroll bar.
 void initSidePanel(ReaderState& state);
-
-// The menu item 增加书签: with a book shown, asks "是否设置此页为书签？" and on
-// OK records a manual bookmark and rebuilds the history, which writes the
-// file. Always-on-top is off while the question is open.
-void addBookmarkFromMenu(ReaderState& state);
-// The menu item 书签历史: the panel in the history mode, shown.
-void showBookmarkHistory(ReaderState& state);
 
 }  // namespace pagora

@@ -1,6 +1,5 @@
 #include "app/reader_app.h"
 
-#include "app/panel_host.h"
 #include "app/startup.h"
 #include "appearance/edge_hide.h"
 #include "appearance/transparency.h"
@@ -9,6 +8,7 @@
 #include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
 #include "lifecycle/tray.h"
+#include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
 #include "settings/hotkeys.h"
 #include "view/auto_turn.h"
@@ -96,19 +96,19 @@ void ReaderApp::onDisplayLost() {
 }
 
 void ReaderApp::onPanelMouseMove(int x, int y, int pressedObject) {
-    if (state_.sidePanel) pagora::onPanelMouseMove(*state_.sidePanel, x, y, pressedObject);
+    if (state_.panel.list) pagora::onPanelMouseMove(*state_.panel.list, x, y, pressedObject);
 }
 
 void ReaderApp::onPanelDoubleClick(int objectId) {
-    if (state_.sidePanel) pagora::onPanelDoubleClick(*state_.sidePanel, objectId);
+    if (state_.panel.list) pagora::onPanelDoubleClick(*state_.panel.list, objectId);
 }
 
 void ReaderApp::onPanelRightPress(int objectId) {
-    if (state_.sidePanel) pagora::onPanelRightPress(*state_.sidePanel, objectId);
+    if (state_.panel.list) pagora::onPanelRightPress(*state_.panel.list, objectId);
 }
 
 void ReaderApp::onPanelScroll() {
-    if (state_.sidePanel) pagora::onPanelScroll(*state_.sidePanel);
+    if (state_.panel.list) pagora::onPanelScroll(*state_.panel.list);
 }
 
 void ReaderApp::onMainWindowActivated() {
@@ -120,7 +120,7 @@ void ReaderApp::onMainWindowDeactivated() {
 }
 
 void ReaderApp::onHotkeyFeedback(int32_t id, int32_t) {
-    dispatchHotkey(state_, id, addBookmarkFromMenu);
+    dispatchHotkey(state_, id);
 }
 
 void ReaderApp::onDesktopMouse(int32_t message, uint32_t mouseData) {

@@ -32,14 +32,14 @@ int usableSize(int32_t stored, int formSize, int screenSize) {
 void applyWindowSize(ReaderState& state) {
     MainWindow& window = state.toolkit.window;
     const Point screen = window.screenSize();
-    const int width = state.windowWidth != 0
-                          ? usableSize(state.windowWidth, kFormRect.width, screen.x)
+    const int width = state.frame.width != 0
+                          ? usableSize(state.frame.width, kFormRect.width, screen.x)
                           : window.width();
-    const int height = state.windowHeight != 0
-                           ? usableSize(state.windowHeight, kFormRect.height, screen.y)
+    const int height = state.frame.height != 0
+                           ? usableSize(state.frame.height, kFormRect.height, screen.y)
                            : window.height();
     window.setSize(width, height);
-    if (state.windowHeight != 0) layOutPanel(state, height);
+    if (state.frame.height != 0) layOutPanel(state, height);
 }
 
 void readWindowAndFontSettings(ReaderState& state) {
@@ -48,12 +48,8 @@ void readWindowAndFontSettings(ReaderState& state) {
     readSettingsSection(profile, kFontSection, state);
     // Black text keys on blue 1, whatever the file's key; any other text is
     // kept off a key it would be drawn alike with.
-    if (drawnColor(state.fontColor) == 0) state.backgroundColor = nextColor(0);
+    if (drawnColor(state.look.fontColor) == 0) state.look.backgroundColor = nextColor(0);
     keepTextVisible(state);
-    state.pageFont.sizePt = state.fontSize;
-    state.pageFont.face = state.fontName;
-    state.wrapFormat.sizePt = state.fontSize;
-    state.wrapFormat.face = state.fontName;
 }
 
 // Settings or bookmarks that are there but cannot be read (another user's
@@ -76,8 +72,8 @@ void sayWhatCannotBeRead(ReaderState& state) {
 }  // namespace
 
 void watchEdges(ReaderState& state) {
-    if (state.edgeWatchRunning) return;
-    state.edgeWatchRunning = true;
+    if (state.frame.edgeWatchRunning) return;
+    state.frame.edgeWatchRunning = true;
     state.toolkit.timers.setPeriod(TimerId::EdgeHide, 100);
 }
 
@@ -92,16 +88,16 @@ void onMainWindowCreated(ReaderState& state) {
     // A size that cannot draw one line in the window (none at all, lines
     // over each other, or one taller than the page) counts as none: the
     // default size is used. The file keeps what it says.
-    if (state.fontSize < 0 ||
-        linesPerPageFor(tk.canvas.height(), state.windowHeight, state.fontSize) < 1) {
-        state.fontSize = kDefaultFontSize;
-        state.pageFont.sizePt = state.wrapFormat.sizePt = state.fontSize;
+    if (state.look.font.sizePt < 0 ||
+        linesPerPageFor(tk.canvas.height(), state.frame.height, state.look.font.sizePt) < 1) {
+        state.look.font.sizePt = kDefaultFontSize;
     }
-    state.fullyTransparent = false;
-    state.windowAlpha = 255;
+    state.look.fullyTransparent = false;
+    state.look.windowAlpha = 255;
     applyBackground(state);
     drawTitlePage(state);
-    state.linesPerPage = linesPerPageFor(tk.canvas.height(), state.windowHeight, state.fontSize);
+    state.book.linesPerPage =
+        linesPerPageFor(tk.canvas.height(), state.frame.height, state.look.font.sizePt);
     // The window itself is the drop target of dropped files.
     showTrayIcon(state);
     watchEdges(state);
@@ -109,23 +105,21 @@ void onMainWindowCreated(ReaderState& state) {
     if (!tk.files.exists(settingsFilePath(state))) resetSettings(state);
     loadHotkeySettings(state);
     sayWhatCannotBeRead(state);
-    state.windowWidth = tk.window.width();
-    state.transparentLook = true;
-    state.autoTurnActive = false;
-    state.lastBossToggleMs = tk.clock.uptimeMs();
+    state.frame.width = tk.window.width();
+    state.look.transparentLook = true;
+    state.autoTurn.active = false;
+    state.input.lastBossToggleMs = tk.clock.uptimeMs();
     initSidePanel(state);
-    loadBookmarkFile(*state.sidePanel);
-    state.panelMode = PanelMode::BookmarkHistory;
-    state.activationState = "未激活";
+    loadBookmarkFile(*state.panel.list);
+    state.panel.mode = PanelMode::BookmarkHistory;
+    state.input.windowActive = false;
 }
 
 int startProgram(Platform& platform, const std::optional<Text>& bookPath) {
     ReaderState state(platform.toolkit());
     ReaderApp app(state, bookPath);
     platform.createMainWindow(app);
-    const int code = platform.runEventLoop();
-    releaseReaderState(state);
-    return code;
+    return platform.runEventLoop();
 }
 
 }  // namespace pagora

@@ -8,15 +8,15 @@ namespace pagora {
 
 void toggleTransparency(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
-    const bool toOpaque = state.transparentLook;
-    state.fontColor = toOpaque ? kOpaqueTextColor : 0;
+    const bool toOpaque = state.look.transparentLook;
+    state.look.fontColor = toOpaque ? kOpaqueTextColor : 0;
     if (!toOpaque) keepTextVisible(state);  // black text over a black key
-    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.backgroundColor);
-    canvas.setTextColor(state.fontColor);
-    applyLayering(state, state.windowAlpha);
+    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.look.backgroundColor);
+    canvas.setTextColor(state.look.fontColor);
+    applyLayering(state, state.look.windowAlpha);
     drawTitlePage(state);
     redrawCurrentPage(state);
-    state.transparentLook = !toOpaque;
+    state.look.transparentLook = !toOpaque;
     state.toolkit.window.setMenuCaption(MenuItem::Transparency, toOpaque ? "窗口透明" : "取消透明");
 }
 

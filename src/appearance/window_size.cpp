@@ -21,9 +21,9 @@ void storeWindowSize(ReaderState& state) {
     Files& files = state.toolkit.files;
     const Text path = settingsFilePath(state);
     writeProfileString(files, path, kWindowSection, kWindowWidthKey,
-                       std::to_string(state.windowWidth));
+                       std::to_string(state.frame.width));
     writeProfileString(files, path, kWindowSection, kWindowHeightKey,
-                       std::to_string(state.windowHeight));
+                       std::to_string(state.frame.height));
 }
 
 // The page read again from loadPath at the new width and lines per page.
@@ -63,16 +63,16 @@ void applyMinimumWindowSize(ReaderState& state) {
 void adjustWindowSize(ReaderState& state) {
     MainWindow& window = state.toolkit.window;
     window.resizeInteractively();
-    state.windowWidth = window.width();
-    state.windowHeight = window.height();
-    window.setControlGeometry(Control::Canvas, 0, 0, state.windowWidth, window.height());
-    layOutPanel(state, state.windowHeight);
+    state.frame.width = window.width();
+    state.frame.height = window.height();
+    window.setControlGeometry(Control::Canvas, 0, 0, state.frame.width, window.height());
+    layOutPanel(state, state.frame.height);
     // The history rebuilt from `bookmarkLines`, which also writes Bookmark.lst.
-    if (state.sidePanel) fillBookmarkHistory(*state.sidePanel);
-    state.linesPerPage =
-        linesPerPageAfterResize(state.toolkit.canvas.height(), state.windowHeight, state.fontSize);
+    if (state.panel.list) fillBookmarkHistory(*state.panel.list);
+    state.book.linesPerPage = linesPerPageAfterResize(state.toolkit.canvas.height(),
+                                                      state.frame.height, state.look.font.sizePt);
     storeWindowSize(state);
-    if (state.currentPage <= 0) {
+    if (state.book.currentPage <= 0) {
         drawTitlePage(state);
     } else {
         reloadBook(state);
@@ -83,9 +83,9 @@ void onWindowResized(ReaderState& state) {
     layOutPanel(state, state.toolkit.window.height());
     // A running load writes its progress on the canvas and draws the page
     // when it is done.
-    if (state.loadRunning) return;
-    if (state.pageCount > 0 && state.currentPage > 0) {
-        drawPage(state, state.currentPage);
+    if (state.book.loadRunning) return;
+    if (state.book.pageCount > 0 && state.book.currentPage > 0) {
+        drawPage(state, state.book.currentPage);
     } else {
         drawTitlePage(state);
     }

@@ -13,10 +13,10 @@ namespace {
 // open, or no page of it is shown (after a load that failed, or during one): a
 // progress of 0 would overwrite the place the book was left at.
 std::optional<std::pair<Text, Text>> entryOfPageShown(ReaderState& state, bool automatic) {
-    if (state.pageCount <= 0 || !state.toolkit.files.isRegularFile(state.currentBookPath))
+    if (state.book.pageCount <= 0 || !state.toolkit.files.isRegularFile(state.book.currentBookPath))
         return std::nullopt;
-    return std::pair{nameLineOf(state.currentBookPath),
-                     bookmarkDataLine(progressPercent(state.currentPage, state.pageCount),
+    return std::pair{nameLineOf(state.book.currentBookPath),
+                     bookmarkDataLine(progressPercent(state.book.currentPage, state.book.pageCount),
                                       automatic, state.toolkit.clock.localTime())};
 }
 
@@ -25,7 +25,7 @@ std::optional<std::pair<Text, Text>> entryOfPageShown(ReaderState& state, bool a
 bool recordBookmark(ReaderState& state, bool automatic) {
     const auto entry = entryOfPageShown(state, automatic);
     if (!entry) return false;
-    putBookmarkEntry(state.bookmarkLines, entry->first, entry->second);
+    putBookmarkEntry(state.bookmarks.lines, entry->first, entry->second);
     return true;
 }
 
@@ -35,10 +35,10 @@ BookmarkSave saveBookmark(ReaderState& state, bool automatic) {
         if (entry) putBookmarkEntry(lines, entry->first, entry->second);
     };
     if (auto lines = changeBookmarkFile(state.toolkit.files, put)) {
-        state.bookmarkLines = std::move(*lines);
+        state.bookmarks.lines = std::move(*lines);
         return entry ? BookmarkSave::Saved : BookmarkSave::NoBook;
     }
-    put(state.bookmarkLines);
+    put(state.bookmarks.lines);
     return entry ? BookmarkSave::NotSaved : BookmarkSave::NoBook;
 }
 

@@ -1,6 +1,7 @@
 #include "hotkeys/dispatch.h"
 
 #include "appearance/layering.h"
+#include "panel/bookmark_commands.h"
 #include "panel/side_panel.h"
 #include "toolkit/desktop_input.h"
 #include "view/page_renderer.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr char kReaderWindowClass[] = "Pagora";
 
 bool isIdOf(const ReaderState& state, HotkeyAction action, int32_t id) {
-    return state.hotkeys[size_t(action)].hotkeyId == id;
+    return state.input.hotkeys[size_t(action)].hotkeyId == id;
 }
 
 void toggleMainWindow(ReaderState& state) {
@@ -21,32 +22,32 @@ void toggleMainWindow(ReaderState& state) {
 
 }  // namespace
 
-void dispatchHotkey(ReaderState& state, int32_t id, AddBookmarkCommand addBookmark) {
+void dispatchHotkey(ReaderState& state, int32_t id) {
     if (id == 0) return;  // a refused registration: nothing fires for it
     // Each comparison stands alone; the page turns rely on drawPage to stop at
     // the first and the last page.
-    if (isIdOf(state, HotkeyAction::PreviousPage, id)) drawPage(state, state.currentPage - 1);
-    if (isIdOf(state, HotkeyAction::NextPage, id)) drawPage(state, state.currentPage + 1);
+    if (isIdOf(state, HotkeyAction::PreviousPage, id)) drawPage(state, state.book.currentPage - 1);
+    if (isIdOf(state, HotkeyAction::NextPage, id)) drawPage(state, state.book.currentPage + 1);
     if (isIdOf(state, HotkeyAction::Boss, id)) toggleMainWindow(state);
     if (isIdOf(state, HotkeyAction::Transparency, id)) {
-        state.windowAlpha = state.fullyTransparent ? 255 : 0;
-        applyLayering(state, state.windowAlpha);
-        state.fullyTransparent = !state.fullyTransparent;
+        state.look.windowAlpha = state.look.fullyTransparent ? 255 : 0;
+        applyLayering(state, state.look.windowAlpha);
+        state.look.fullyTransparent = !state.look.fullyTransparent;
     }
-    if (isIdOf(state, HotkeyAction::AddBookmark, id) && addBookmark) addBookmark(state);
+    if (isIdOf(state, HotkeyAction::AddBookmark, id)) addBookmarkFromMenu(state);
     if (isIdOf(state, HotkeyAction::BookmarkHistory, id)) {
-        state.panelMode = PanelMode::BookmarkHistory;
+        state.panel.mode = PanelMode::BookmarkHistory;
         showSidePanel(state);
     }
 }
 
 void mouseHookProc(ReaderState& state, int32_t message, uint32_t mouseData) {
     Toolkit& tk = state.toolkit;
-    if (message == state.bossMouseMessage && message != 0) {
+    if (message == state.input.bossMouseMessage && message != 0) {
         hideSidePanel(state);
-        if (tk.clock.uptimeMs() - state.lastBossToggleMs > kBossDebounceMs) {
+        if (tk.clock.uptimeMs() - state.input.lastBossToggleMs > kBossDebounceMs) {
             toggleMainWindow(state);
-            state.lastBossToggleMs = tk.clock.uptimeMs();
+            state.input.lastBossToggleMs = tk.clock.uptimeMs();
         }
     }
     // Only a whole notch turns a page, whatever the message; the active
@@ -54,10 +55,11 @@ void mouseHookProc(ReaderState& state, int32_t message, uint32_t mouseData) {
     if (mouseData != kWheelAway && mouseData != kWheelToward) return;
     if (tk.mouse.activeWindowClass() != kReaderWindowClass) return;
     hideSidePanel(state);
-    const int32_t page = mouseData == kWheelAway ? state.currentPage - 1 : state.currentPage + 1;
-    if (page >= 1 && page <= state.pageCount) {
+    const int32_t page =
+        mouseData == kWheelAway ? state.book.currentPage - 1 : state.book.currentPage + 1;
+    if (page >= 1 && page <= state.book.pageCount) {
         drawPage(state, page);
-        state.panelMode = PanelMode::Chapters;
+        state.panel.mode = PanelMode::Chapters;
     }
 }
 

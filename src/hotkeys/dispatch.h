@@ -4,14 +4,10 @@
 
 namespace pagora {
 
-// What the add-bookmark hotkey runs: the menu's 增加书签, which lives above
-// this folder (the caller passes it; none does nothing).
-using AddBookmarkCommand = void (*)(ReaderState&);
-
 // The feedback event of `标签1`: runs the action whose registration id is
 // `id` (page back or forward, Boss, transparency, add a bookmark, bookmark
 // history). No action has the id 0.
-void dispatchHotkey(ReaderState& state, int32_t id, AddBookmarkCommand addBookmark);
+void dispatchHotkey(ReaderState& state, int32_t id);
 
 // Milliseconds that must pass between two toggles by the mouse Boss button.
 inline constexpr int64_t kBossDebounceMs = 500;

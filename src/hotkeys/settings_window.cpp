@@ -101,8 +101,8 @@ int editBoxOf(HotkeyAction action) {
 }
 
 Color deriveColorKey(ReaderState& state, Color textColor) {
-    state.backgroundColor = nextColor(textColor);
-    return state.backgroundColor;
+    state.look.backgroundColor = nextColor(textColor);
+    return state.look.backgroundColor;
 }
 
 void openSettingsWindow(ReaderState& state) {
@@ -112,36 +112,37 @@ void openSettingsWindow(ReaderState& state) {
 }
 
 void SettingsWindow::onCreated(Form& form) {
-    if (state_.bossMouseMessage == kMouseBossMessage) form.setChecked(kMouseBossCheck, true);
-    if (state_.globalHotkeys) {
+    if (state_.input.bossMouseMessage == kMouseBossMessage) form.setChecked(kMouseBossCheck, true);
+    if (state_.input.globalHotkeys) {
         form.setChecked(kModeCheck, true);
         form.setText(kModeCheck, "全局热键");
     }
     for (HotkeyAction action : kActionOrder) {
         showCombination(form, action);
         // A combination refused at its last registration is marked.
-        const HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+        const HotkeyBinding& binding = state_.input.hotkeys[size_t(action)];
         if (binding.keyCode != 0 && binding.hotkeyId == 0)
             form.setTextColor(editBoxOf(action), kTakenTextColor);
     }
-    form.setCurrentRow(kSizeCombo, state_.fontSize != 0 ? state_.fontSize - kFirstFontSize : -1);
-    if (!state_.fontName.empty()) {
+    form.setCurrentRow(
+        kSizeCombo, state_.look.font.sizePt != 0 ? state_.look.font.sizePt - kFirstFontSize : -1);
+    if (!state_.look.font.face.empty()) {
         for (int row = 0; row < int(std::size(kFaces)); ++row)
-            if (state_.fontName == kFaces[row]) {
+            if (state_.look.font.face == kFaces[row]) {
                 form.setCurrentRow(kFaceCombo, row);
                 break;
             }
     } else {
         form.setCurrentRow(kFaceCombo, -1);
     }
-    form.setColor(kColorPicker, state_.fontColor);
-    if (!state_.transparentLook) {
+    form.setColor(kColorPicker, state_.look.fontColor);
+    if (!state_.look.transparentLook) {
         for (int control : {kColorPicker, kSizeCombo, kFaceCombo}) form.setEnabled(control, false);
     }
 }
 
 void SettingsWindow::showCombination(Form& form, HotkeyAction action) {
-    const HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+    const HotkeyBinding& binding = state_.input.hotkeys[size_t(action)];
     form.setText(editBoxOf(action), hotkeyText(binding.keyCode, binding.modifiers));
 }
 
@@ -165,7 +166,7 @@ void SettingsWindow::captureHotkey(Form& form, HotkeyAction action, int32_t keyC
     const int edit = editBoxOf(action);
     form.setText(edit, "");
     form.setText(edit, hotkeyText(keyCode, modifiers));
-    HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+    HotkeyBinding& binding = state_.input.hotkeys[size_t(action)];
     binding.keyCode = keyCode;
     binding.modifiers = modifiers;
     form.setTextColor(edit, combinationTaken(action) ? kTakenTextColor : Color(0));
@@ -174,9 +175,9 @@ void SettingsWindow::captureHotkey(Form& form, HotkeyAction action, int32_t keyC
 // Whether the action's combination would stay silent once registered:
 // another action has it, or the desktop refuses it (tried and given back).
 bool SettingsWindow::combinationTaken(HotkeyAction action) {
-    const HotkeyBinding& binding = state_.hotkeys[size_t(action)];
+    const HotkeyBinding& binding = state_.input.hotkeys[size_t(action)];
     for (HotkeyAction other : kActionOrder) {
-        const HotkeyBinding& theirs = state_.hotkeys[size_t(other)];
+        const HotkeyBinding& theirs = state_.input.hotkeys[size_t(other)];
         if (other != action && theirs.keyCode == binding.keyCode &&
             theirs.modifiers == binding.modifiers)
             return true;
@@ -195,8 +196,8 @@ void SettingsWindow::onClicked(Form& form, int control) {
                          form.checked(kMouseBossCheck) ? "关闭鼠标中键" : "启用鼠标中键");
             break;
         case kModeCheck:
-            state_.globalHotkeys = form.checked(kModeCheck);
-            form.setText(kModeCheck, state_.globalHotkeys ? "全局热键" : "局部热键");
+            state_.input.globalHotkeys = form.checked(kModeCheck);
+            form.setText(kModeCheck, state_.input.globalHotkeys ? "全局热键" : "局部热键");
             break;
         case kResetCheck:
             resetSettings(state_);
@@ -212,9 +213,9 @@ void SettingsWindow::onClicked(Form& form, int control) {
 
 void SettingsWindow::saveSettings(Form& form) {
     registerAllHotkeys(state_);
-    state_.bossMouseMessage = form.checked(kMouseBossCheck) ? kMouseBossMessage : 0;
+    state_.input.bossMouseMessage = form.checked(kMouseBossCheck) ? kMouseBossMessage : 0;
     writeHotkeySettings(state_);
-    if (!state_.transparentLook) {  // the font controls were disabled
+    if (!state_.look.transparentLook) {  // the font controls were disabled
         form.close();
         return;
     }
@@ -223,19 +224,16 @@ void SettingsWindow::saveSettings(Form& form) {
     // A size that cannot draw one line in the window is refused: the size
     // in use stays.
     const int usableHeight = state_.toolkit.canvas.height() - 32;
-    if (size > 0 && size + 14 <= usableHeight) state_.fontSize = size;
+    if (size > 0 && size + 14 <= usableHeight) state_.look.font.sizePt = size;
     const int faceRow = form.currentRow(kFaceCombo);
-    state_.fontName = faceRow >= 0 && faceRow < int(std::size(kFaces)) ? kFaces[faceRow] : "";
-    state_.fontColor = form.color(kColorPicker);
-    state_.pageFont.sizePt = state_.fontSize;
-    state_.pageFont.face = state_.fontName;
-    state_.wrapFormat.sizePt = state_.fontSize;
-    deriveColorKey(state_, state_.fontColor);
-    state_.linesPerPage =
-        int32_t(std::floor(double(usableHeight) / (double(state_.fontSize) + 14)));
+    state_.look.font.face = faceRow >= 0 && faceRow < int(std::size(kFaces)) ? kFaces[faceRow] : "";
+    state_.look.fontColor = form.color(kColorPicker);
+    deriveColorKey(state_, state_.look.fontColor);
+    state_.book.linesPerPage =
+        int32_t(std::floor(double(usableHeight) / (double(state_.look.font.sizePt) + 14)));
     writeFontSettings(state_);
     applyBackground(state_);
-    if (state_.currentPage > 0) reloadBook(state_);
+    if (state_.book.currentPage > 0) reloadBook(state_);
     form.close();
 }
 

@@ -5,7 +5,7 @@
 namespace pagora {
 
 void refillChapterList(ReaderState& state) {
-    if (state.sidePanel) fillChapterList(*state.sidePanel);
+    if (state.panel.list) fillChapterList(*state.panel.list);
 }
 
 }  // namespace pagora

@@ -4,7 +4,7 @@
 
 namespace pagora {
 
-// Refills the panel's chapter list from state.chapterTitles, whether the panel
+// Refills the panel's chapter list from state.chapters.titles, whether the panel
 // is shown or not and whatever it shows; does not show it. Nothing before the
 // panel exists. UI thread only.
 void refillChapterList(ReaderState& state);

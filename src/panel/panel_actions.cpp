@@ -4,9 +4,11 @@
 
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_file.h"
+#include "bookmarks/bookmark_store.h"
 #include "bookmarks/name_line.h"
 #include "panel/panel_list.h"
 #include "panel/side_panel.h"
+#include "settings/mouse_hook.h"
 
 namespace pagora {
 namespace {
@@ -14,10 +16,6 @@ namespace {
 // The wait after a bookmark's book is loaded, while events run, before its
 // page is shown.
 constexpr int kBookmarkSettleMs = 1000;
-
-void toggle(int32_t& expanded) {
-    expanded = (expanded & 1) ^ 1;
-}
 
 // The page `progress` percent into a book of `pageCount` pages, rounded to
 // the nearest page and kept within 1 .. pageCount (1 for an empty book).
@@ -53,43 +51,44 @@ void PanelList::openBookmarkRow() {
     if (!item || (at.child != 0 && !child)) return;
     if (at.grandchild != 0 && (!child || at.grandchild > int32_t(child->leaves.size()))) return;
     if (!child) {
-        toggle(item->expanded);
+        item->expanded = !item->expanded;
     } else if (at.grandchild < 1 && !child->leaves.empty()) {
-        toggle(child->expanded);
+        child->expanded = !child->expanded;
     }
     updateScrollRange();
     drawTree();
-    if (!child || !host_) return;
+    if (!child || !reader_ || !host_) return;
 
     // A bookmark row: open its book at its progress. The book is the one of
     // the row's own group, not the first whose name matches.
     hideSidePanel(*this);
-    const Text* nameLine = groupNameLine(host_->bookmarkLines(), *item);
+    const Text* nameLine = groupNameLine(reader_->bookmarks.lines, *item);
     if (!nameLine) return;
     const Text path = bookPathOfNameLine(*nameLine);
     const double progress = dataLineProgress(child->caption);
     host_->loadBookUnlessShown(path);
-    host_->toolkit().events.waitLettingEventsRun(kBookmarkSettleMs);
-    host_->drawPage(pageAtProgress(progress, host_->pageCount()));
+    reader_->toolkit.events.waitLettingEventsRun(kBookmarkSettleMs);
+    host_->drawPage(pageAtProgress(progress, reader_->book.pageCount));
     host_->buildChapterIndex();
-    host_->installMouseHook();
+    installMouseHook(*reader_);
 }
 
 void PanelList::openChapterRow() {
     const RowPosition at = selection_;
     const PanelItem* item = itemAt(at);
-    if (!item || !host_) return;
+    if (!item || !reader_ || !host_) return;
     if (at.child != 0 && !childAt(at)) return;
     hideSidePanel(*this);
     const Text title = item->caption;
-    host_->recordAutomaticBookmark();  // the place left is kept before the jump
-    host_->drawPage(pageOfChapter(host_->wrapBoxes(), host_->linesPerPage(), title));
-    host_->installMouseHook();
+    // The place left is kept before the jump.
+    saveBookmark(*reader_, true);
+    host_->drawPage(pageOfChapter(reader_->book.model.boxes(), reader_->book.linesPerPage, title));
+    installMouseHook(*reader_);
 }
 
 void PanelList::deleteSelectedBookmark() {
     const RowPosition at = selection_;
-    if (!host_ || at.grandchild != 0) return;
+    if (!reader_ || at.grandchild != 0) return;
     const PanelItem* item = itemAt(at);
     const PanelItem* child = at.child != 0 ? childAt(at) : nullptr;
     if (!item || (at.child != 0 && !child)) return;
@@ -99,8 +98,8 @@ void PanelList::deleteSelectedBookmark() {
     // every name line and makes a row of its own; a book row is no bookmark.
     const PanelItem row =
         child ? PanelItem{child->caption, child->expanded, child->line, {}, {}} : group;
-    if (!holdsDataLine(host_->bookmarkLines(), row)) return;
-    const MessageAnswer answer = host_->toolkit().dialogs.messageBox(
+    if (!holdsDataLine(reader_->bookmarks.lines, row)) return;
+    const MessageAnswer answer = reader_->toolkit.dialogs.messageBox(
         "是否删除书签？", "删除", MessageIcon::None, MessageButtons::OkCancel);
     if (answer != MessageAnswer::Ok) return;
     // The row's own data line goes, and its book's name line (always above
@@ -108,7 +107,7 @@ void PanelList::deleteSelectedBookmark() {
     // checked again: they may have changed while the question was open. The
     // file is changed afresh under its lock, by the lines' bytes: another
     // reader may have written it meanwhile.
-    std::vector<Text>& lines = host_->bookmarkLines();
+    std::vector<Text>& lines = reader_->bookmarks.lines;
     if (!holdsDataLine(lines, row)) return;
     std::optional<Text> nameLine;  // the nearest name line above: its book's
     for (size_t i = size_t(row.line); i-- > 0;) {
@@ -121,7 +120,7 @@ void PanelList::deleteSelectedBookmark() {
     const auto remove = [&](std::vector<Text>& edited) {
         removeBookmark(edited, nameLine, dataLine);
     };
-    if (auto fresh = changeBookmarkFile(host_->toolkit().files, remove))
+    if (auto fresh = changeBookmarkFile(reader_->toolkit.files, remove))
         lines = std::move(*fresh);
     else
         remove(lines);

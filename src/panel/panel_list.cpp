@@ -31,16 +31,6 @@ int indentOf(int level) {
 
 }  // namespace
 
-void PanelList::destroy() {
-    items_.clear();
-    rows_.clear();
-    selection_ = {};
-}
-
-std::unique_ptr<PanelList> PanelList::copy() const {
-    return std::make_unique<PanelList>(*this);
-}
-
 void PanelList::bindControls(ListSurface& box, ScrollBar& bar) {
     box_ = &box;
     bar_ = &bar;
@@ -48,7 +38,7 @@ void PanelList::bindControls(ListSurface& box, ScrollBar& bar) {
         box.createObject(highlightPicture(box.width()), kHighlightTransparency, 0, 0, false);
 }
 
-RowPosition PanelList::addItem(RowPosition parent, int32_t expanded, const Text& caption,
+RowPosition PanelList::addItem(RowPosition parent, bool expanded, const Text& caption,
                                int32_t line) {
     if (parent.item < 1) {
         items_.push_back({caption, expanded, line, {}, {}});
@@ -90,13 +80,13 @@ void PanelList::drawTree() {
     };
     for (int32_t i = 1; i <= int32_t(items_.size()); ++i) {
         const PanelItem& item = items_[size_t(i - 1)];
-        row({i, 0, 0}, item.caption, true, item.expanded != 0, 1);
-        if (item.expanded != 0) {
+        row({i, 0, 0}, item.caption, true, item.expanded, 1);
+        if (item.expanded) {
             for (int32_t j = 1; j <= int32_t(item.children.size()); ++j) {
                 const PanelItem& child = item.children[size_t(j - 1)];
                 const bool group = !child.leaves.empty();
-                row({i, j, 0}, child.caption, group, group && child.expanded != 0, 2);
-                if (!group || child.expanded == 0) continue;
+                row({i, j, 0}, child.caption, group, group && child.expanded, 2);
+                if (!group || !child.expanded) continue;
                 for (int32_t k = 1; k <= int32_t(child.leaves.size()); ++k) {
                     if (belowBox(y)) return;
                     row({i, j, k}, child.leaves[size_t(k - 1)].caption, false, false, 3);
@@ -148,12 +138,6 @@ void PanelList::drawFlatRow(int top, const Text& caption) {
     box_->drawText(kFlatCaptionLeft, top + kTextDrop, caption);
 }
 
-int32_t PanelList::centredLeft(const Text& text, int32_t divisor) const {
-    if (!box_ || divisor == 0) return 0;
-    const double d = divisor;
-    return truncateToInt32(box_->width() / d - box_->textWidth(text) / d);
-}
-
 void PanelList::hoverAt(int, int y) {
     // Row k (0-based) covers the pixels strictly between k × 16 and
     // (k + 1) × 16; its boundaries belong to no row.
@@ -175,10 +159,10 @@ int32_t PanelList::treeRowCount() const {
     int64_t n = 0;
     for (const PanelItem& item : items_) {
         ++n;
-        if (item.expanded == 0) continue;
+        if (!item.expanded) continue;
         n += int64_t(item.children.size());
         for (const PanelItem& child : item.children)
-            if (child.expanded == 1) n += int64_t(child.leaves.size());
+            if (child.expanded) n += int64_t(child.leaves.size());
     }
     return truncateToInt32(double(n));
 }
@@ -191,7 +175,7 @@ void PanelList::updateScrollRange() {
 }
 
 void PanelList::refresh() {
-    if (host_ && host_->panelMode() == PanelMode::BookmarkHistory) {
+    if (reader_ && reader_->panel.mode == PanelMode::BookmarkHistory) {
         drawTree();
     } else {
         drawFlat();

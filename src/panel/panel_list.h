@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panel/panel_host.h"
+#include "state/reader_state.h"
 #include "toolkit/list_surface.h"
 #include "toolkit/text.h"
 
@@ -33,7 +34,7 @@ struct PanelLeaf {
 // (its `leaves` are level-3 entries).
 struct PanelItem {
     Text caption;
-    int32_t expanded = 0;  // 0 or 1: the entry's children are drawn
+    bool expanded = false;  // the entry's children are drawn
     // The 0-based line of `bookmarkLines` a history entry was made from; -1
     // for other entries.
     int32_t line = -1;
@@ -49,53 +50,44 @@ class PanelList {
     static constexpr Color kRowColor = 0x00ECECEC;     // light grey
     static constexpr int kHighlightTransparency = 65;  // percent
 
-    PanelList() = default;
-    PanelList(const PanelList&) = default;
-    PanelList& operator=(const PanelList&) = default;
-    virtual ~PanelList() = default;
-
-    // Releases the entries, rows and selection.
-    virtual void destroy();
-    // A deep copy; the controls and the host are shared, not copied.
-    virtual std::unique_ptr<PanelList> copy() const;
     // Binds the box and the bar and creates the highlight object in the box
     // (invisible, at the top): box width × 16 pixels, rows from (0, 78, 255)
     // down to (0, 48, 255), 65 % transparent. Once, before any drawing.
-    virtual void bindControls(ListSurface& box, ScrollBar& bar);
+    void bindControls(ListSurface& box, ScrollBar& bar);
     // Appends an entry below `parent` and returns its position: a level-1
     // item for parent.item < 1, a child of the item, or a leaf of the child
     // named by parent.child. {0, 0, 0}, adding nothing, when the parent names
     // no entry. `line` is kept for bookmark history entries.
-    virtual RowPosition addItem(RowPosition parent, int32_t expanded, const Text& caption,
-                                int32_t line = -1);
+    RowPosition addItem(RowPosition parent, bool expanded, const Text& caption, int32_t line = -1);
     // Draws the items as a tree from the bar's position on and rebuilds the rows.
-    virtual void drawTree();
-    virtual void drawTreeRow(int top, const Text& caption, bool hasMarker, bool expanded,
-                             int level);
+    void drawTree();
+    void drawTreeRow(int top, const Text& caption, bool hasMarker, bool expanded, int level);
     // Draws the level-1 items as a flat list and rebuilds the rows.
-    virtual void drawFlat();
-    virtual void drawFlatRow(int top, const Text& caption);
-    // (box width / divisor) - (text width / divisor), cut toward zero; 0 for
-    // a divisor of 0.
-    virtual int32_t centredLeft(const Text& text, int32_t divisor) const;
+    void drawFlat();
+    void drawFlatRow(int top, const Text& caption);
     // Moves the highlight to the row strictly inside whose 16 pixels `y` lies
     // and selects that row; elsewhere nothing changes. Box pixels; x unused.
-    virtual void hoverAt(int x, int y);
+    void hoverAt(int x, int y);
     // The panel's actions on the selected row (panel/panel_actions.cpp); a
     // selection that names no entry of the list does nothing.
-    virtual void openBookmarkRow();
-    virtual void openChapterRow();
-    virtual void deleteSelectedBookmark();
+    void openBookmarkRow();
+    void openChapterRow();
+    void deleteSelectedBookmark();
     // Releases every entry; rows, selection and the drawing stay.
-    virtual void clearItems();
+    void clearItems();
     // Sets the bar's maximum to the number of rows the tree shows.
-    virtual void updateScrollRange();
+    void updateScrollRange();
     // Redraws as the panel mode asks (the tree for the history), then
     // updates the scroll range.
-    virtual void refresh();
+    void refresh();
 
-    // The reader the actions act on; before it is set they do nothing.
-    void setHost(std::shared_ptr<PanelHost> host) { host_ = std::move(host); }
+    // The reader the actions act on and the steps above the panel they take;
+    // before they are set the actions do nothing.
+    void setReader(ReaderState& reader, std::shared_ptr<PanelHost> host) {
+        reader_ = &reader;
+        host_ = std::move(host);
+    }
+    ReaderState* reader() const { return reader_; }
     PanelHost* host() const { return host_.get(); }
 
     const std::vector<PanelItem>& items() const { return items_; }
@@ -125,6 +117,7 @@ class PanelList {
     int highlightId_ = 0;
     RowPosition selection_;
     ScrollBar* bar_ = nullptr;
+    ReaderState* reader_ = nullptr;
     std::shared_ptr<PanelHost> host_;
 };
 

@@ -7,24 +7,24 @@
 namespace pagora {
 namespace {
 
-void showControls(PanelHost& host, bool visible) {
-    host.toolkit().window.setControlVisible(Control::PanelBox, visible);
-    host.toolkit().window.setControlVisible(Control::ScrollBar, visible);
+void showControls(ReaderState& reader, bool visible) {
+    reader.toolkit.window.setControlVisible(Control::PanelBox, visible);
+    reader.toolkit.window.setControlVisible(Control::ScrollBar, visible);
 }
 
 }  // namespace
 
-void bindSidePanel(PanelList& panel, std::shared_ptr<PanelHost> host) {
-    MainWindow& window = host->toolkit().window;
-    panel.setHost(std::move(host));
+void bindSidePanel(PanelList& panel, ReaderState& reader, std::shared_ptr<PanelHost> host) {
+    MainWindow& window = reader.toolkit.window;
+    panel.setReader(reader, std::move(host));
     panel.bindControls(window.panelBox(), window.panelBar());
 }
 
 void showSidePanel(PanelList& panel) {
-    PanelHost* host = panel.host();
-    if (!host) return;
-    showControls(*host, true);
-    if (host->panelMode() == PanelMode::BookmarkHistory) {
+    ReaderState* reader = panel.reader();
+    if (!reader) return;
+    showControls(*reader, true);
+    if (reader->panel.mode == PanelMode::BookmarkHistory) {
         // A missing or blank file leaves whatever the list held.
         loadBookmarkFile(panel);
     } else {
@@ -33,36 +33,36 @@ void showSidePanel(PanelList& panel) {
 }
 
 void hideSidePanel(PanelList& panel) {
-    if (PanelHost* host = panel.host()) showControls(*host, false);
+    if (ReaderState* reader = panel.reader()) showControls(*reader, false);
 }
 
 void showSidePanel(ReaderState& state) {
-    if (state.sidePanel) showSidePanel(*state.sidePanel);
+    if (state.panel.list) showSidePanel(*state.panel.list);
 }
 
 void hideSidePanel(ReaderState& state) {
-    if (state.sidePanel) hideSidePanel(*state.sidePanel);
+    if (state.panel.list) hideSidePanel(*state.panel.list);
 }
 
 void fillBookmarkHistory(PanelList& panel) {
-    PanelHost* host = panel.host();
-    if (!host) return;
-    std::vector<Text>& lines = host->bookmarkLines();
+    ReaderState* reader = panel.reader();
+    if (!reader) return;
+    std::vector<Text>& lines = reader->bookmarks.lines;
     // The file written back with its lines normalised, and the list made from
     // what it holds now, other readers' entries included. A file that cannot
     // be read or written leaves the lines as they are.
-    if (auto fresh = changeBookmarkFile(host->toolkit().files, [](std::vector<Text>&) {}))
+    if (auto fresh = changeBookmarkFile(reader->toolkit.files, [](std::vector<Text>&) {}))
         lines = std::move(*fresh);
     panel.clearItems();
     RowPosition group;
     for (size_t n = 0; n < lines.size(); ++n) {
         const Text& line = lines[n];
         if (!isDataLine(line)) {
-            group = panel.addItem({}, 1, shownNameOfNameLine(line), int32_t(n));
+            group = panel.addItem({}, true, shownNameOfNameLine(line), int32_t(n));
         } else {
             // Before the first name line a data line is a group of its own
             // and no parent of the data lines after it.
-            panel.addItem(group, 1, line.substr(std::string_view(kDataLineStart).size()),
+            panel.addItem(group, true, line.substr(std::string_view(kDataLineStart).size()),
                           int32_t(n));
         }
     }
@@ -70,19 +70,19 @@ void fillBookmarkHistory(PanelList& panel) {
 }
 
 void fillChapterList(PanelList& panel) {
-    PanelHost* host = panel.host();
-    if (!host) return;
+    ReaderState* reader = panel.reader();
+    if (!reader) return;
     panel.clearItems();
-    for (const Text& title : host->chapterTitles()) panel.addItem({}, 1, title);
+    for (const Text& title : reader->chapters.titles) panel.addItem({}, true, title);
     panel.drawFlat();
 }
 
 bool loadBookmarkFile(PanelList& panel) {
-    PanelHost* host = panel.host();
-    if (!host) return false;
-    std::optional<std::vector<Text>> lines = readBookmarkFile(host->toolkit().files);
+    ReaderState* reader = panel.reader();
+    if (!reader) return false;
+    std::optional<std::vector<Text>> lines = readBookmarkFile(reader->toolkit.files);
     if (!lines) return false;
-    host->bookmarkLines() = std::move(*lines);
+    reader->bookmarks.lines = std::move(*lines);
     fillBookmarkHistory(panel);
     return true;
 }
@@ -92,9 +92,9 @@ void onPanelMouseMove(PanelList& panel, int x, int y, int) {
 }
 
 void onPanelDoubleClick(PanelList& panel, int) {
-    PanelHost* host = panel.host();
-    if (!host) return;
-    if (host->panelMode() == PanelMode::BookmarkHistory) {
+    ReaderState* reader = panel.reader();
+    if (!reader) return;
+    if (reader->panel.mode == PanelMode::BookmarkHistory) {
         panel.openBookmarkRow();
     } else {
         panel.openChapterRow();
@@ -102,9 +102,9 @@ void onPanelDoubleClick(PanelList& panel, int) {
 }
 
 void onPanelRightPress(PanelList& panel, int) {
-    PanelHost* host = panel.host();
-    if (!host) return;
-    MainWindow& window = host->toolkit().window;
+    ReaderState* reader = panel.reader();
+    if (!reader) return;
+    MainWindow& window = reader->toolkit.window;
     window.setAlwaysOnTop(false);  // the question must not hide behind the reader
     panel.deleteSelectedBookmark();
     fillBookmarkHistory(panel);

@@ -1,8 +1,8 @@
 #pragma once
 // The side panel over the left of the page: the bookmark history (a tree,
 // one group per book) or the chapters of the book (a flat list), drawn by the
-// PanelList on the box `动画框1` beside the bar `多功能条1`. Every operation
-// reaches the reader through the list's host; without one it does nothing.
+// PanelList on the panel's box beside its scroll bar. Every operation acts on
+// the reader the list is bound to; before it is bound it does nothing.
 // UI thread only.
 #include <cstdint>
 #include <memory>
@@ -14,8 +14,9 @@
 
 namespace pagora {
 
-// Binds the list to `host` and to the window's panel box and bar.
-void bindSidePanel(PanelList& panel, std::shared_ptr<PanelHost> host);
+// Binds the list to the reader, the steps above the panel (`host`) and the
+// window's panel box and bar.
+void bindSidePanel(PanelList& panel, ReaderState& reader, std::shared_ptr<PanelHost> host);
 
 // Shows the box and the bar and refills the list: the history (from the
 // bookmark file, when it holds lines) in the history mode, else the chapters.

@@ -6,7 +6,7 @@ namespace pagora {
 namespace {
 
 HotkeyBinding& bindingOf(ReaderState& state, HotkeyAction action) {
-    return state.hotkeys[size_t(action)];
+    return state.input.hotkeys[size_t(action)];
 }
 
 constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage, HotkeyAction::NextPage,
@@ -20,10 +20,10 @@ constexpr int32_t kModifierMask = kModifierCtrl | kModifierShift | kModifierAlt 
 // Pagora.ini goes to the first action only: registering it again would move
 // it to the later one, and the Boss key would be taken away.
 bool heldByEarlierAction(const ReaderState& state, HotkeyAction action) {
-    const HotkeyBinding& mine = state.hotkeys[size_t(action)];
+    const HotkeyBinding& mine = state.input.hotkeys[size_t(action)];
     if (mine.keyCode == 0 || action == HotkeyAction::Boss) return false;
     const auto sameCombination = [&](HotkeyAction other) {
-        const HotkeyBinding& theirs = state.hotkeys[size_t(other)];
+        const HotkeyBinding& theirs = state.input.hotkeys[size_t(other)];
         return theirs.keyCode == mine.keyCode &&
                (theirs.modifiers & kModifierMask) == (mine.modifiers & kModifierMask);
     };
@@ -51,40 +51,40 @@ void releaseHotkey(ReaderState& state, HotkeyAction action) {
 }
 
 void registerAllHotkeys(ReaderState& state) {
-    if (state.hotkeysRegistered) unregisterAllHotkeys(state);
+    if (state.input.hotkeysRegistered) unregisterAllHotkeys(state);
     registerOne(state, HotkeyAction::Boss);
     for (HotkeyAction action : kLocalActions) registerOne(state, action);
-    state.hotkeysRegistered = true;
+    state.input.hotkeysRegistered = true;
 }
 
 void unregisterAllHotkeys(ReaderState& state) {
     releaseHotkey(state, HotkeyAction::Boss);
     for (HotkeyAction action : kLocalActions) releaseHotkey(state, action);
-    state.hotkeysRegistered = false;
+    state.input.hotkeysRegistered = false;
 }
 
 void registerLocalHotkeys(ReaderState& state) {
     for (HotkeyAction action : kLocalActions) registerOne(state, action);
-    state.hotkeysRegistered = true;
+    state.input.hotkeysRegistered = true;
 }
 
 void unregisterLocalHotkeys(ReaderState& state) {
     for (HotkeyAction action : kLocalActions) releaseHotkey(state, action);
-    state.hotkeysRegistered = false;
+    state.input.hotkeysRegistered = false;
 }
 
 void onMainWindowActivated(ReaderState& state) {
-    if (state.globalHotkeys) return;
-    if (state.activationState == kActivated) return;
-    if (state.hotkeysRegistered) unregisterLocalHotkeys(state);
+    if (state.input.globalHotkeys) return;
+    if (state.input.windowActive) return;
+    if (state.input.hotkeysRegistered) unregisterLocalHotkeys(state);
     registerLocalHotkeys(state);
-    state.activationState = kActivated;
+    state.input.windowActive = true;
 }
 
 void onMainWindowDeactivated(ReaderState& state) {
-    if (state.globalHotkeys) return;
+    if (state.input.globalHotkeys) return;
     unregisterLocalHotkeys(state);
-    state.activationState = kNotActivated;
+    state.input.windowActive = false;
 }
 
 }  // namespace pagora

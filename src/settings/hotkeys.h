@@ -6,10 +6,7 @@
 
 namespace pagora {
 
-inline constexpr char kActivated[] = "已激活";
-inline constexpr char kNotActivated[] = "未激活";
-
-// Registers the six bindings of `state.hotkeys` in action order, releasing
+// Registers the six bindings of `state.input.hotkeys` in action order, releasing
 // them first when they are marked registered; each keeps the id it got (0
 // when refused). Marks them registered even when some were refused.
 void registerAllHotkeys(ReaderState& state);

@@ -3,13 +3,13 @@
 namespace pagora {
 
 void installMouseHook(ReaderState& state) {
-    if (state.mouseHookHandle != 0) releaseMouseHook(state);
-    state.mouseHookHandle = state.toolkit.mouse.install();
+    if (state.input.mouseHookHandle != 0) releaseMouseHook(state);
+    state.input.mouseHookHandle = state.toolkit.mouse.install();
 }
 
 void releaseMouseHook(ReaderState& state) {
-    state.toolkit.mouse.release(state.mouseHookHandle);
-    state.mouseHookHandle = 0;
+    state.toolkit.mouse.release(state.input.mouseHookHandle);
+    state.input.mouseHookHandle = 0;
 }
 
 }  // namespace pagora

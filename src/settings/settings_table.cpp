@@ -13,50 +13,52 @@ std::vector<Setting> makeTable() {
     std::vector<Setting> table = {
         {kFontSection, kFontSizeKey, "",
          [](ReaderFields& f, const Text& v) {
-             f.fontSize = numberOf(v);
-             if (f.fontSize == 0) f.fontSize = kDefaultFontSize;
+             f.look.font.sizePt = numberOf(v);
+             if (f.look.font.sizePt == 0) f.look.font.sizePt = kDefaultFontSize;
          },
-         [](const ReaderFields& f) { return decimal(f.fontSize); }},
+         [](const ReaderFields& f) { return decimal(f.look.font.sizePt); }},
         {kFontSection, kFontColorKey, "",
-         [](ReaderFields& f, const Text& v) { f.fontColor = Color(numberOf(v)); },
-         [](const ReaderFields& f) { return decimal(f.fontColor); }},
+         [](ReaderFields& f, const Text& v) { f.look.fontColor = Color(numberOf(v)); },
+         [](const ReaderFields& f) { return decimal(f.look.fontColor); }},
         {kFontSection, kFontNameKey, "",
-         [](ReaderFields& f, const Text& v) { f.fontName = v.empty() ? kDefaultFontName : v; },
-         [](const ReaderFields& f) { return f.fontName; }},
+         [](ReaderFields& f, const Text& v) {
+             f.look.font.face = v.empty() ? kDefaultFontName : v;
+         },
+         [](const ReaderFields& f) { return f.look.font.face; }},
         {kFontSection, kBackgroundColorKey, nullptr,
-         [](ReaderFields& f, const Text& v) { f.backgroundColor = Color(numberOf(v)); },
-         [](const ReaderFields& f) { return decimal(f.backgroundColor); }},
+         [](ReaderFields& f, const Text& v) { f.look.backgroundColor = Color(numberOf(v)); },
+         [](const ReaderFields& f) { return decimal(f.look.backgroundColor); }},
         {kWindowSection, kWindowWidthKey, "",
-         [](ReaderFields& f, const Text& v) { f.windowWidth = numberOf(v); },
-         [](const ReaderFields& f) { return decimal(f.windowWidth); }},
+         [](ReaderFields& f, const Text& v) { f.frame.width = numberOf(v); },
+         [](const ReaderFields& f) { return decimal(f.frame.width); }},
         {kWindowSection, kWindowHeightKey, "",
-         [](ReaderFields& f, const Text& v) { f.windowHeight = numberOf(v); },
-         [](const ReaderFields& f) { return decimal(f.windowHeight); }},
+         [](ReaderFields& f, const Text& v) { f.frame.height = numberOf(v); },
+         [](const ReaderFields& f) { return decimal(f.frame.height); }},
         {kHotkeySection, kBossMouseKey, kBossMouseResetValue,
-         [](ReaderFields& f, const Text& v) { f.bossMouseMessage = numberOf(v); },
-         [](const ReaderFields& f) { return decimal(f.bossMouseMessage); }},
+         [](ReaderFields& f, const Text& v) { f.input.bossMouseMessage = numberOf(v); },
+         [](const ReaderFields& f) { return decimal(f.input.bossMouseMessage); }},
     };
     for (const HotkeyKeys& keys : kHotkeyKeys)
         table.push_back({kHotkeySection, keyCodeKey(keys), keys.resetKeyCode,
                          [i = size_t(keys.action)](ReaderFields& f, const Text& v) {
-                             f.hotkeys[i].keyCode = numberOf(v);
+                             f.input.hotkeys[i].keyCode = numberOf(v);
                          },
                          [i = size_t(keys.action)](const ReaderFields& f) {
-                             return decimal(f.hotkeys[i].keyCode);
+                             return decimal(f.input.hotkeys[i].keyCode);
                          }});
     for (const HotkeyKeys& keys : kHotkeyKeys)
         table.push_back({kHotkeySection, modifiersKey(keys), keys.resetModifiers,
                          [i = size_t(keys.action)](ReaderFields& f, const Text& v) {
-                             f.hotkeys[i].modifiers = numberOf(v);
+                             f.input.hotkeys[i].modifiers = numberOf(v);
                          },
                          [i = size_t(keys.action)](const ReaderFields& f) {
-                             return decimal(f.hotkeys[i].modifiers);
+                             return decimal(f.input.hotkeys[i].modifiers);
                          }});
     table.push_back(
         {kHotkeySection, kGlobalHotkeysKey, nullptr,
-         [](ReaderFields& f, const Text& v) { f.globalHotkeys = v != kLocalHotkeysValue; },
+         [](ReaderFields& f, const Text& v) { f.input.globalHotkeys = v != kLocalHotkeysValue; },
          [](const ReaderFields& f) {
-             return Text(f.globalHotkeys ? kGlobalHotkeysValue : kLocalHotkeysValue);
+             return Text(f.input.globalHotkeys ? kGlobalHotkeysValue : kLocalHotkeysValue);
          }});
     return table;
 }

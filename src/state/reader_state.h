@@ -1,6 +1,7 @@
 #pragma once
-// The one program-wide record of the reader. Every operation takes it; it
-// holds the toolkit through which it reaches the platform. UI thread only.
+// The one program-wide record of the reader, made of named parts. Each part
+// says which folder changes it; the others only read it. A function that
+// needs one part takes that part. UI thread only.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,80 @@ namespace pagora {
 class ChapterIndexer;
 class PanelList;
 
+// The book shown or being loaded. Changed by view/.
+struct OpenBook {
+    Text loadPath;          // the book asked for last
+    BookModel model;        // empty while no book is loaded
+    int32_t pageCount = 0;  // 0 while no book is loaded
+    Text currentBookPath;   // the book loaded last; empty before the first
+    int32_t currentPage = 0;
+    int32_t linesPerPage = 0;
+    bool loadRunning = false;        // a load is under way; further ones wait
+    std::vector<Text> pendingLoads;  // paths asked for during a load, in order
+};
+
+// The open book's chapters for the side panel. Changed by view/.
+struct ChapterList {
+    std::vector<Text> titles;
+    // The chapter searches under way (book/chapter_index.h); destroying it stops
+    // them and waits for their workers.
+    std::shared_ptr<ChapterIndexer> indexer;
+};
+
+// How the page looks. Read from Pagora.ini (settings/), changed by
+// appearance/ and the settings window.
+struct PageLook {
+    // The page's face and size: the pages are drawn and the book's lines
+    // broken in this one font.
+    FontSpec font{"宋体", 9, false};
+    Color fontColor = 0;
+    Color backgroundColor = 0;  // the colour key and page background
+    int32_t windowAlpha = 255;  // 0..255
+    bool transparentLook = false;
+    bool fullyTransparent = false;
+};
+
+// The main window's stored size and its edge watch. Changed by appearance/.
+struct WindowFrame {
+    int32_t width = 0;              // pixels
+    int32_t height = 0;             // pixels, 0 when the file gives none
+    bool edgeWatchRunning = false;  // the 100 ms edge timer runs
+};
+
+// The hotkeys and the desktop mouse watch. Changed by settings/ (registration)
+// and hotkeys/ (what they do).
+struct InputWatch {
+    std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};
+    bool hotkeysRegistered = false;
+    bool globalHotkeys = true;
+    int32_t bossMouseMessage = 0;
+    int64_t mouseHookHandle = 0;  // the mouse watch held, 0 when none
+    int64_t lastBossToggleMs = 0;
+    bool windowActive = false;  // local hotkeys: the main window is active and holds them
+};
+
 // What the side panel lists.
 enum class PanelMode { Chapters, BookmarkHistory };
+
+// The side panel. Changed by panel/.
+struct SidePanel {
+    PanelMode mode = PanelMode::Chapters;
+    // The panel's list (panel/panel_list.h), made and bound to its controls at
+    // start-up; none before.
+    std::shared_ptr<PanelList> list;
+};
+
+// The lines of Bookmark.lst as the reader knows them. Changed by bookmarks/
+// and panel/.
+struct BookmarkLines {
+    std::vector<Text> lines;
+};
+
+// Turning pages by the timer. Changed by view/.
+struct AutoTurn {
+    bool active = false;
+    int32_t seconds = 0;
+};
 
 // What the reader has to tell the user in passing.
 struct Notices {
@@ -28,59 +101,21 @@ struct Notices {
     Text statusNote;
 };
 
-// Every field of the reader's state with its initial value.
+// Every part of the reader's state with its initial value.
 struct ReaderFields {
-    // Settings read at start-up.
-    int32_t fontSize = 0;  // points
-    Color fontColor = 0;
-    Text fontName;
-    Color backgroundColor = 0;  // the colour key and page background
-    int32_t windowAlpha = 255;  // 0..255
-    int32_t windowWidth = 0;    // pixels
-    int32_t windowHeight = 0;   // pixels, 0 when the file gives none
-    FontSpec pageFont{"宋体", 9, false};
-    FontSpec wrapFormat{"宋体", 9, false};  // the line breaker's font
-
-    // The book model.
-    Text loadPath;
-    BookModel book;         // empty while no book is loaded
-    int32_t pageCount = 0;  // 0 while no book is loaded
-    Text currentBookPath;
-    int32_t currentPage = 0;
-    int32_t linesPerPage = 0;
-    bool loadRunning = false;        // a load is under way; further ones wait
-    std::vector<Text> pendingLoads;  // paths asked for during a load, in order
-
-    PanelMode panelMode = PanelMode::Chapters;
-    std::vector<Text> chapterTitles;
-    // The chapter searches under way (book/chapter_index.h); destroying it stops
-    // them and waits for their workers.
-    std::shared_ptr<ChapterIndexer> chapterIndexer;
-    std::vector<Text> bookmarkLines;
-    // The side panel's list (panel/panel_list.h), made and bound to its
-    // controls at start-up; none before.
-    std::shared_ptr<PanelList> sidePanel;
-
-    // Look and behaviour.
-    bool transparentLook = false;
-    bool fullyTransparent = false;
-    bool autoTurnActive = false;
-    int32_t autoTurnSeconds = 0;
-    int64_t lastBossToggleMs = 0;
-    Text activationState;
-    bool edgeWatchRunning = false;  // the 100 ms edge timer runs
-    bool shutDownStarted = false;   // shutDown has run (it runs once)
+    OpenBook book;
+    ChapterList chapters;
+    PageLook look;
+    WindowFrame frame;
+    InputWatch input;
+    SidePanel panel;
+    BookmarkLines bookmarks;
+    AutoTurn autoTurn;
     Notices notices;
-
-    // Hotkeys and the mouse watch.
-    std::array<HotkeyBinding, kHotkeyActionCount> hotkeys{};
-    bool hotkeysRegistered = false;
-    bool globalHotkeys = true;
-    int32_t bossMouseMessage = 0;
-    int64_t mouseHookHandle = 0;  // the mouse watch held, 0 when none
+    bool shutDownStarted = false;  // shutDown has run (it runs once)
 };
 
-// The state: its fields and the toolkit through which it reaches the platform.
+// The state: its parts and the toolkit through which it reaches the platform.
 struct ReaderState : ReaderFields {
     explicit ReaderState(Toolkit& toolkit) : toolkit(toolkit) {}
     ReaderState(const ReaderState&) = delete;
@@ -88,10 +123,5 @@ struct ReaderState : ReaderFields {
 
     Toolkit& toolkit;
 };
-
-// Gives every field its initial value (a new state already has them).
-void initReaderState(ReaderState& state);
-// Frees every text, list and record the state owns (the book model included).
-void releaseReaderState(ReaderState& state);
 
 }  // namespace pagora

@@ -6,28 +6,28 @@
 namespace pagora {
 
 void cancelChapterIndex(ReaderState& state) {
-    if (state.chapterIndexer) state.chapterIndexer->cancel();
+    if (state.chapters.indexer) state.chapters.indexer->cancel();
 }
 
 void buildChapterIndex(ReaderState& state) {
     cancelChapterIndex(state);
-    std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(state.loadPath);
+    std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(state.book.loadPath);
     if (!file) {
-        state.chapterTitles = {Text(noChaptersText)};
+        state.chapters.titles = {Text(noChaptersText)};
         refillChapterList(state);
         return;
     }
-    if (!state.chapterIndexer)
-        state.chapterIndexer = std::make_shared<ChapterIndexer>(state.toolkit.events);
+    if (!state.chapters.indexer)
+        state.chapters.indexer = std::make_shared<ChapterIndexer>(state.toolkit.events);
     // The indexer lives in the state and drops its result once it is gone, so
     // the state outlives every call of this hand-back.
-    state.chapterIndexer->start(std::move(file), state.book.isUtf8(),
-                                [&state, path = state.loadPath](std::vector<Text> titles) {
-                                    if (state.loadPath != path)
-                                        return;  // another book is being loaded
-                                    state.chapterTitles = std::move(titles);
-                                    refillChapterList(state);
-                                });
+    state.chapters.indexer->start(std::move(file), state.book.model.isUtf8(),
+                                  [&state, path = state.book.loadPath](std::vector<Text> titles) {
+                                      if (state.book.loadPath != path)
+                                          return;  // another book is being loaded
+                                      state.chapters.titles = std::move(titles);
+                                      refillChapterList(state);
+                                  });
 }
 
 }  // namespace pagora

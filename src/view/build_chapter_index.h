@@ -10,7 +10,7 @@ namespace pagora {
 // the UI thread, followed by the side panel's chapter-list refill. A file
 // that cannot be opened gives [noChaptersText] at once. Each call supersedes
 // the run before it, as does cancelChapterIndex (a new load calls it) or a
-// change of state.loadPath: a superseded result is dropped. The worker never
+// change of state.book.loadPath: a superseded result is dropped. The worker never
 // touches the state; its result is dropped once the state is destroyed.
 void buildChapterIndex(ReaderState& state);
 

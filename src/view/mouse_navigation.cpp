@@ -19,15 +19,15 @@ void onCanvasLeftPress(ReaderState& state, int pressX, int pressY) {
     dragWithLeftButton(state.toolkit.window);
     const double half = state.toolkit.canvas.width() / 2.0;
     if (pressX - half >= -kTolerance && pressY >= kStatusStrip) {
-        if (double(state.currentPage) + 1 <= double(state.pageCount) + kTolerance) {
-            drawPage(state, state.currentPage + 1);
-            state.panelMode = PanelMode::Chapters;
+        if (double(state.book.currentPage) + 1 <= double(state.book.pageCount) + kTolerance) {
+            drawPage(state, state.book.currentPage + 1);
+            state.panel.mode = PanelMode::Chapters;
         }
     }
     if (pressX - half < -kTolerance && pressY >= kStatusStrip) {
-        if (state.currentPage - 1 >= 1) {
-            drawPage(state, state.currentPage - 1);
-            state.panelMode = PanelMode::Chapters;
+        if (state.book.currentPage - 1 >= 1) {
+            drawPage(state, state.book.currentPage - 1);
+            state.panel.mode = PanelMode::Chapters;
         }
     }
     if (pressY < kStatusStrip && pressX < kStatusStrip) showSidePanel(state);

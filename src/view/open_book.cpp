@@ -18,7 +18,7 @@ struct LoadRequest {
 
 void loadAndShow(ReaderState& state, const LoadRequest& request) {
     cancelChapterIndex(state);  // the previous book's index is of no use now
-    state.loadPath = request.path;
+    state.book.loadPath = request.path;
     BookRefusal refusal = BookRefusal::Unreadable;
     const bool loaded = readBook(state, &refusal);
     if (!loaded) {
@@ -51,25 +51,25 @@ void showLoadFailure(ReaderState& state, BookRefusal refusal) {
 }
 
 void openBook(ReaderState& state, const Text& path, AfterLoad after) {
-    if (state.loadRunning) {
+    if (state.book.loadRunning) {
         // Waits its turn; it then opens the usual way.
-        state.pendingLoads.push_back(path);
+        state.book.pendingLoads.push_back(path);
         return;
     }
     loadAndShow(state, {path, after});
-    while (!state.pendingLoads.empty() && !state.loadRunning) {
-        const Text next = state.pendingLoads.front();
-        state.pendingLoads.erase(state.pendingLoads.begin());
+    while (!state.book.pendingLoads.empty() && !state.book.loadRunning) {
+        const Text next = state.book.pendingLoads.front();
+        state.book.pendingLoads.erase(state.book.pendingLoads.begin());
         loadAndShow(state, {next, AfterLoad::IndexAndWatch});
     }
 }
 
 void reloadBook(ReaderState& state) {
-    if (state.loadRunning) {  // it runs once the running load is done
-        state.pendingLoads.push_back(state.loadPath);
+    if (state.book.loadRunning) {  // it runs once the running load is done
+        state.book.pendingLoads.push_back(state.book.loadPath);
         return;
     }
-    loadAndShow(state, {state.loadPath, AfterLoad::IndexAndWatch, false});
+    loadAndShow(state, {state.book.loadPath, AfterLoad::IndexAndWatch, false});
 }
 
 std::optional<Text> askForBookPath(ReaderState& state) {

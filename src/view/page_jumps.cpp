@@ -8,18 +8,18 @@
 namespace pagora {
 
 double progressPercent(const ReaderState& state) {
-    return progressPercent(state.currentPage, state.pageCount);
+    return progressPercent(state.book.currentPage, state.book.pageCount);
 }
 
 Text progressPrompt(const ReaderState& state) {
-    return "当前页数：" + std::to_string(state.currentPage) + "\r\n最大页数：" +
-           std::to_string(state.pageCount) + "\r\n阅读进度：" + realToText(progressPercent(state)) +
-           "%";
+    return "当前页数：" + std::to_string(state.book.currentPage) + "\r\n最大页数：" +
+           std::to_string(state.book.pageCount) + "\r\n阅读进度：" +
+           realToText(progressPercent(state)) + "%";
 }
 
 void jumpToPage(ReaderState& state) {
-    const auto entered = state.toolkit.dialogs.inputBox(progressPrompt(state), "请输入欲跳至页数：",
-                                                        std::to_string(state.currentPage), true);
+    const auto entered = state.toolkit.dialogs.inputBox(
+        progressPrompt(state), "请输入欲跳至页数：", std::to_string(state.book.currentPage), true);
     if (!entered) return;
     drawPage(state, leadingInteger(*entered));
 }
@@ -32,7 +32,7 @@ void jumpToRatio(ReaderState& state) {
     // Beyond 100 % lies beyond the book, even where truncation would land on
     // the last page (101 % of 7 pages is 7.07).
     if (percent > 100) return;
-    drawPage(state, truncateToInt32(percent / 100.0 * double(state.pageCount)));
+    drawPage(state, truncateToInt32(percent / 100.0 * double(state.book.pageCount)));
 }
 
 }  // namespace pagora

@@ -11,7 +11,7 @@ namespace {
 
 void drawHeader(ReaderState& state) {
     Text header = statusLine(state);
-    if (state.autoTurnActive) header += "   [自动翻页..]";
+    if (state.autoTurn.active) header += "   [自动翻页..]";
     if (!state.notices.statusNote.empty())
         header += "   [" + std::exchange(state.notices.statusNote, {}) + "]";
     state.toolkit.canvas.drawText(kStatusLeft, kStatusTop, header);
@@ -20,14 +20,14 @@ void drawHeader(ReaderState& state) {
 }  // namespace
 
 Text statusLine(const ReaderState& state) {
-    return "≡ " + bookNameOf(state.loadPath) + "  " + zeroPad(state.currentPage, 5) + "/" +
-           zeroPad(state.pageCount, 5);
+    return "≡ " + bookNameOf(state.book.loadPath) + "  " + zeroPad(state.book.currentPage, 5) +
+           "/" + zeroPad(state.book.pageCount, 5);
 }
 
 Text pageText(const ReaderState& state, int32_t page) {
-    const BookModel& book = state.book;
+    const BookModel& book = state.book.model;
     if (book.empty()) return "###页码无效###|&|";
-    const int64_t perPage = state.linesPerPage;
+    const int64_t perPage = state.book.linesPerPage;
     const int64_t firstLine = (int64_t(page) - 1) * perPage + 1;
     const int64_t lastLine = int64_t(page) * perPage;
     Text result;
@@ -48,28 +48,28 @@ Text pageText(const ReaderState& state, int32_t page) {
 }
 
 bool drawPage(ReaderState& state, int32_t page) {
-    if (page < 1 || page > state.pageCount) return false;
+    if (page < 1 || page > state.book.pageCount) return false;
     Canvas& canvas = state.toolkit.canvas;
     canvas.clear();
-    state.currentPage = page;
+    state.book.currentPage = page;
     const std::vector<Text> pieces = splitText(pageText(state, page), kLineSeparator);
 
     FontSpec headerFont = canvas.font();
     headerFont.bold = true;
     headerFont.sizePt = 10;
     canvas.setFont(headerFont);
-    const bool withHeader = state.linesPerPage >= kLinesForHeader;
+    const bool withHeader = state.book.linesPerPage >= kLinesForHeader;
     if (withHeader) drawHeader(state);
 
-    canvas.setTextColor(state.fontColor);
-    canvas.setFont(state.pageFont);
+    canvas.setTextColor(state.look.fontColor);
+    canvas.setFont(state.look.font);
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (withHeader) {
             if (pieces[i].empty()) continue;  // an empty line keeps its place
-            const double y = double(i) * (double(state.fontSize) + kLineGap) + kTextTop;
+            const double y = double(i) * (double(state.look.font.sizePt) + kLineGap) + kTextTop;
             canvas.drawText(kTextLeft, int(y), pieces[i]);
         } else {
-            const double y = double(i) * (double(state.fontSize) + kCompactLineGap);
+            const double y = double(i) * (double(state.look.font.sizePt) + kCompactLineGap);
             canvas.drawText(kStatusLeft, int(y), ">>" + pieces[i]);
         }
     }
@@ -77,8 +77,8 @@ bool drawPage(ReaderState& state, int32_t page) {
 }
 
 void redrawCurrentPage(ReaderState& state) {
-    if (state.book.empty()) return;
-    drawPage(state, state.currentPage);
+    if (state.book.model.empty()) return;
+    drawPage(state, state.book.currentPage);
     installMouseHook(state);
 }
 

@@ -14,8 +14,8 @@ namespace {
 // Marks the load as running for as long as it lives.
 class RunningLoad {
   public:
-    explicit RunningLoad(ReaderState& state) : state_(state) { state_.loadRunning = true; }
-    ~RunningLoad() { state_.loadRunning = false; }
+    explicit RunningLoad(ReaderState& state) : state_(state) { state_.book.loadRunning = true; }
+    ~RunningLoad() { state_.book.loadRunning = false; }
     RunningLoad(const RunningLoad&) = delete;
     RunningLoad& operator=(const RunningLoad&) = delete;
 
@@ -38,8 +38,8 @@ void showLoadStarted(ReaderState& state) {
 
 BookLoadSettings loadSettingsOf(ReaderState& state) {
     BookLoadSettings settings;
-    settings.wrapWidthPx = double(state.windowWidth) - kWrapMargins;
-    settings.font = state.wrapFormat;
+    settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
+    settings.font = state.look.font;
     settings.measurer = &state.toolkit.measurer;
     settings.events = &state.toolkit.events;
     Canvas& canvas = state.toolkit.canvas;
@@ -49,10 +49,11 @@ BookLoadSettings loadSettingsOf(ReaderState& state) {
 
 // Puts a finished model into the state and sets the page count.
 void installBook(ReaderState& state, BookModel&& book) {
-    state.book = std::move(book);
+    state.book.model = std::move(book);
     // A canvas lower than one line counts as one line per page.
-    const int32_t linesPerPage = std::max<int32_t>(1, state.linesPerPage);
-    state.pageCount = pageCountFor(double(state.book.totalLines()) / double(linesPerPage));
+    const int32_t linesPerPage = std::max<int32_t>(1, state.book.linesPerPage);
+    state.book.pageCount =
+        pageCountFor(double(state.book.model.totalLines()) / double(linesPerPage));
 }
 
 // Whether any text is left of the book once cleaned: a file of NUL bytes
@@ -67,11 +68,11 @@ bool holdsText(const BookModel& book) {
 bool readBook(ReaderState& state, BookRefusal* refusal) {
     BookRefusal ignored;
     BookRefusal& why = refusal ? *refusal : ignored;
-    if (state.loadRunning) return false;  // a nested request: the caller queues it
+    if (state.book.loadRunning) return false;  // a nested request: the caller queues it
     RunningLoad running(state);
     // The path is taken once: events that run during the load cannot change
     // which book this load reads.
-    const Text path = state.loadPath;
+    const Text path = state.book.loadPath;
     resetBookModel(state);
     showLoadStarted(state);
     const int64_t t0 = state.toolkit.clock.uptimeMs();
@@ -95,19 +96,19 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
 
     installBook(state, std::move(*book));
     state.toolkit.window.setTitle(bookNameOf(path));
-    state.currentPage = 1;
-    state.currentBookPath = path;
+    state.book.currentPage = 1;
+    state.book.currentBookPath = path;
     const double seconds = double(state.toolkit.clock.uptimeMs() - t0) / 1000.0;
     state.toolkit.canvas.drawText(kTextLeft, progressY(3),
                                   "小说加载完成...耗时" + realToText(seconds) + "s");
-    state.panelMode = PanelMode::Chapters;
+    state.panel.mode = PanelMode::Chapters;
     return true;
 }
 
 void resetBookModel(ReaderState& state) {
     // The boxes are freed here (unless a reader elsewhere still holds one).
-    state.book = BookModel();
-    state.pageCount = 0;
+    state.book.model = BookModel();
+    state.book.pageCount = 0;
     returnFreedMemory();
 }
 

@@ -5,7 +5,7 @@
 
 namespace pagora {
 
-// Loads state.loadPath. Synchronous, but the window stays responsive: the
+// Loads state.book.loadPath. Synchronous, but the window stays responsive: the
 // file is read in large reads on this thread, its chunks are cleaned, judged
 // and wrapped on worker threads, and pending events run at least every 15 ms
 // meanwhile. Progress texts are written on the canvas. On success: the book
@@ -15,7 +15,7 @@ namespace pagora {
 // cleaned, or is too large for the memory or the 32-bit line and page
 // counters; the model is then empty (pageCount 0) and
 // currentPage and currentBookPath keep their values. While a load runs
-// (state.loadRunning), a nested call returns false at once and changes
+// (state.book.loadRunning), a nested call returns false at once and changes
 // nothing; queuing such requests is the caller's task.
 // `refusal`, when given, says why a load gave no book.
 enum class BookRefusal {

@@ -52,8 +52,8 @@ void drawTitlePage(ReaderState& state) {
     canvas.setFont(banner);
     canvas.drawText(12, 40, helpText());
 
-    canvas.setTextColor(state.fontColor);
-    canvas.setFont(state.pageFont);
+    canvas.setTextColor(state.look.fontColor);
+    canvas.setFont(state.look.font);
 }
 
 }  // namespace pagora

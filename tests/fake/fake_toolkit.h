@@ -364,13 +364,16 @@ class FakeMouseWatch : public MouseWatch {
     int64_t nextHandle_ = 100;
 };
 
-// Advances: 8 px for an ASCII byte, 16 px for a two-byte character, whatever
-// the font.
+// Advances: 8 px for an ASCII byte, 16 px for a two-byte character, in any
+// font but `wideFace`, where both are twice as wide (so a test sees which
+// face lines were broken in). Set `wideFace` before a load starts.
 class FakeMeasurer : public TextMeasurer {
   public:
-    double advance(const FontSpec&, std::string_view ch) const override {
-        return ch.size() >= 2 ? 16.0 : 8.0;
+    double advance(const FontSpec& font, std::string_view ch) const override {
+        const double width = ch.size() >= 2 ? 16.0 : 8.0;
+        return !wideFace.empty() && font.face == wideFace ? 2 * width : width;
     }
+    Text wideFace;
 };
 
 // Everything in one place; its files live in a fresh temporary directory

@@ -15,12 +15,12 @@ const char kResetHotkeySection[] =
 
 int openBookOfPages(FakeToolkit& fake, ReaderState& state, int pages) {
     std::string text;
-    for (int i = 1; i <= pages * state.linesPerPage; ++i)
+    for (int i = 1; i <= pages * state.book.linesPerPage; ++i)
         text += "line " + std::to_string(i) + "\r\n";
     fake.writeFile("book.txt", text);
     openBook(state, fake.path("book.txt"));
     fake.events.drain();
-    return state.pageCount;
+    return state.book.pageCount;
 }
 
 }  // namespace pagora::fake

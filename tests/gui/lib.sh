@@ -58,7 +58,8 @@ gui_cleanup() {
     if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
 }
 
-# Starts Xvfb on a free display, then openbox on it. Displays are picked at
+# Starts Xvfb on a free display (GUI_SCREEN, default 1024x768), then openbox
+# on it. Displays are picked at
 # random from a high range (the server's lock file settles a race): other
 # sessions on this machine start their servers at the low numbers. The server
 # must not reset when its last client leaves: a client connecting meanwhile
@@ -68,7 +69,7 @@ gui_start_display() {
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
         n=$((RANDOM % 800 + 150))
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -wr -noreset -nolisten tcp >"$GUI_TMP/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${GUI_SCREEN:-1024x768}x24" -wr -noreset -nolisten tcp >"$GUI_TMP/xvfb.log" 2>&1 &
         pid=$!
         export DISPLAY=":$n"
         if gui_wait_for 10 sh -c "kill -0 $pid && xdpyinfo" && kill -0 "$pid" 2>/dev/null; then

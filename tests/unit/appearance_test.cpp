@@ -32,11 +32,11 @@ class Appearance : public ::testing::Test {
 
 TEST_F(Appearance, TransparencySwitchesBetweenTheTwoLooks) {
     start("[字体]\r\n字体颜色=255\r\n");  // red text from the file
-    ASSERT_TRUE(state.transparentLook);
-    const Color key = state.backgroundColor;
+    ASSERT_TRUE(state.look.transparentLook);
+    const Color key = state.look.backgroundColor;
 
     toggleTransparency(state);
-    EXPECT_FALSE(state.transparentLook);
+    EXPECT_FALSE(state.look.transparentLook);
     EXPECT_EQ(fake.canvas.backgroundColor(), kOpaqueCanvasColor);
     EXPECT_EQ(fake.canvas.textColor(), kOpaqueTextColor);
     EXPECT_EQ(fake.window.menuCaption(MenuItem::Transparency), "窗口透明");
@@ -46,12 +46,12 @@ TEST_F(Appearance, TransparencySwitchesBetweenTheTwoLooks) {
     EXPECT_EQ(fake.window.layerAlpha, 255);
 
     toggleTransparency(state);
-    EXPECT_TRUE(state.transparentLook);
+    EXPECT_TRUE(state.look.transparentLook);
     ASSERT_EQ(key, 0u);
     EXPECT_EQ(fake.canvas.backgroundColor(), 0x010000u)
         << "black text over a black key would vanish";
     EXPECT_EQ(fake.window.layerKey, 0x010000u);
-    EXPECT_EQ(state.fontColor, 0u) << "the file's red is replaced by black";
+    EXPECT_EQ(state.look.fontColor, 0u) << "the file's red is replaced by black";
     EXPECT_EQ(fake.canvas.textColor(), 0u);
     EXPECT_EQ(fake.window.menuCaption(MenuItem::Transparency), "取消透明");
 }
@@ -61,7 +61,7 @@ TEST_F(Appearance, TransparencyRedrawsTheCurrentPageInTheNewLook) {
     openPages(3);
     ASSERT_TRUE(drawPage(state, 2));
     toggleTransparency(state);
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
     ASSERT_NE(fake.canvas.find(statusLine(state)), nullptr);
     EXPECT_EQ(fake.canvas.find(statusLine(state))->color, kOpaqueTextColor);
 }
@@ -158,17 +158,17 @@ TEST_F(Appearance, AdjustWindowSizeStoresTheSizeAndRepaginates) {
     adjustWindowSize(state);
 
     EXPECT_EQ(fake.window.interactiveResizes, 1);
-    EXPECT_EQ(state.windowWidth, 300);
-    EXPECT_EQ(state.windowHeight, 500);
-    EXPECT_EQ(state.linesPerPage, 18);
+    EXPECT_EQ(state.frame.width, 300);
+    EXPECT_EQ(state.frame.height, 500);
+    EXPECT_EQ(state.book.linesPerPage, 18);
     EXPECT_EQ(fake.window.geometry.at(Control::PanelBox).h, 450);
     EXPECT_EQ(fake.window.geometry.at(Control::ScrollBar).h, 450);
     const Profile ini = Profile::load(fake.files, settingsFilePath(state));
     EXPECT_EQ(ini.read("窗口", "窗口宽度"), "300");
     EXPECT_EQ(ini.read("窗口", "窗口高度"), "500");
     fake.events.drain();
-    EXPECT_EQ(state.currentPage, 1) << "the book is read again, back on page 1";
-    EXPECT_GT(state.pageCount, 3) << "narrower and fewer lines: more pages";
+    EXPECT_EQ(state.book.currentPage, 1) << "the book is read again, back on page 1";
+    EXPECT_GT(state.book.pageCount, 3) << "narrower and fewer lines: more pages";
 
     // The next start opens at the stored size.
     FakeToolkit next;
@@ -183,10 +183,10 @@ TEST_F(Appearance, AdjustWindowSizeWithoutABookDrawsTheTitlePage) {
     start("[字体]\r\n字体大小=10\r\n");
     fake.window.resizeTo = std::nullopt;  // Esc: the size stays
     adjustWindowSize(state);
-    EXPECT_EQ(state.windowHeight, 500);
-    EXPECT_EQ(state.linesPerPage, 18);
+    EXPECT_EQ(state.frame.height, 500);
+    EXPECT_EQ(state.book.linesPerPage, 18);
     EXPECT_NE(fake.canvas.find("Pagora 小说阅读器"), nullptr);
-    EXPECT_EQ(state.pageCount, 0);
+    EXPECT_EQ(state.book.pageCount, 0);
 }
 
 TEST_F(Appearance, ASizeChangeRedrawsThePageAndKeepsAMinimum) {
@@ -200,7 +200,7 @@ TEST_F(Appearance, ASizeChangeRedrawsThePageAndKeepsAMinimum) {
     onWindowResized(state);
     EXPECT_GT(fake.canvas.clearCount(), clears);
     EXPECT_NE(fake.canvas.find(statusLine(state)), nullptr) << "page 2 drawn again";
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
     EXPECT_EQ(fake.window.geometry.at(Control::PanelBox).h, 450);
 }
 

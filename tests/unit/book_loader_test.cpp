@@ -19,25 +19,25 @@ namespace {
 class LoaderTest : public ::testing::Test {
   protected:
     LoaderTest() {
-        state.windowWidth = 400;
-        state.linesPerPage = 20;
-        state.fontSize = 10;
+        state.frame.width = 400;
+        state.book.linesPerPage = 20;
+        state.look.font.sizePt = 10;
     }
     // Writes `bytes` as `name` and loads it.
     bool load(const std::string& name, std::string_view bytes) {
         fake.writeFile(cp936ToUtf8(name), bytes);
-        state.loadPath = fake.path(name);
+        state.book.loadPath = fake.path(name);
         return readBook(state);
     }
     std::vector<std::string> allLines() const {
         std::vector<std::string> lines;
-        for (const auto& box : state.book.boxes())
+        for (const auto& box : state.book.model.boxes())
             for (int32_t k = 0; k < box->lineCount(); ++k) lines.emplace_back(box->line(k));
         return lines;
     }
     std::string allText() const {
         std::string text;
-        for (const auto& box : state.book.boxes()) text += box->text();
+        for (const auto& box : state.book.model.boxes()) text += box->text();
         return text;
     }
     std::vector<std::string> drawnTexts() const {
@@ -47,16 +47,16 @@ class LoaderTest : public ::testing::Test {
     }
     // The model's invariants after a successful load.
     void expectConsistentModel() const {
-        ASSERT_FALSE(state.book.empty());
+        ASSERT_FALSE(state.book.model.empty());
         int64_t next = 1;
-        for (size_t i = 0; i < state.book.boxCount(); ++i) {
-            EXPECT_EQ(state.book.boxFirstLine(i), next) << i;
-            next += state.book.box(i).lineCount();
+        for (size_t i = 0; i < state.book.model.boxCount(); ++i) {
+            EXPECT_EQ(state.book.model.boxFirstLine(i), next) << i;
+            next += state.book.model.box(i).lineCount();
         }
-        EXPECT_EQ(state.book.totalLines(), next - 1);
-        EXPECT_EQ(state.pageCount,
-                  pageCountFor(double(state.book.totalLines()) / std::max(1, state.linesPerPage)));
-        EXPECT_FALSE(state.loadRunning);
+        EXPECT_EQ(state.book.model.totalLines(), next - 1);
+        EXPECT_EQ(state.book.pageCount, pageCountFor(double(state.book.model.totalLines()) /
+                                                     std::max(1, state.book.linesPerPage)));
+        EXPECT_FALSE(state.book.loadRunning);
     }
 
     fake::FakeToolkit fake;
@@ -88,17 +88,17 @@ std::string numberedLines(int64_t totalBytes, const char* lineEnd = "\r\n") {
 TEST_F(LoaderTest, SmallBookBlankLinesVanishProgressAndState) {
     std::string book;
     for (int i = 1; i <= 10; ++i) book += "L" + std::to_string(i) + "\r\n\r\n";
-    state.currentPage = 4;
+    state.book.currentPage = 4;
     ASSERT_TRUE(load("小说.txt", book));
     expectConsistentModel();
-    EXPECT_EQ(state.book.boxCount(), 1u);
+    EXPECT_EQ(state.book.model.boxCount(), 1u);
     EXPECT_EQ(allLines(), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8",
                                                     "L9", "L10"}));
-    EXPECT_EQ(state.pageCount, 1);
-    EXPECT_EQ(state.currentPage, 1);
-    EXPECT_EQ(state.currentBookPath, fake.path("小说.txt"));
-    EXPECT_EQ(state.panelMode, PanelMode::Chapters);
-    EXPECT_FALSE(state.book.isUtf8());
+    EXPECT_EQ(state.book.pageCount, 1);
+    EXPECT_EQ(state.book.currentPage, 1);
+    EXPECT_EQ(state.book.currentBookPath, fake.path("小说.txt"));
+    EXPECT_EQ(state.panel.mode, PanelMode::Chapters);
+    EXPECT_FALSE(state.book.model.isUtf8());
     EXPECT_EQ(fake.window.title(), "小说");
 
     const struct {
@@ -130,23 +130,23 @@ TEST_F(LoaderTest, ElapsedTimeIsPrintedWithThirteenDigits) {
 TEST_F(LoaderTest, ChunksOfExactlyOneMebibyteAndThree) {
     const std::string exact = numberedLines(1 << 20);
     ASSERT_TRUE(load("exact.txt", exact));
-    EXPECT_EQ(state.book.boxCount(), 1u);
+    EXPECT_EQ(state.book.model.boxCount(), 1u);
     EXPECT_EQ(allText(), exact);
 
     const std::string three = numberedLines(3 << 20);
     ASSERT_TRUE(load("three.txt", three));
     expectConsistentModel();
-    ASSERT_EQ(state.book.boxCount(), 4u);
+    ASSERT_EQ(state.book.model.boxCount(), 4u);
     // Each of the first three ends just before the last CR LF of its 1 MiB
     // read; the next begins with the text after it.
     size_t start = 0;
     for (size_t i = 0; i < 3; ++i) {
         const size_t lastBreak = three.rfind("\r\n", start + (1 << 20) - 2);
-        EXPECT_EQ(state.book.box(i).text(), three.substr(start, lastBreak - start)) << i;
+        EXPECT_EQ(state.book.model.box(i).text(), three.substr(start, lastBreak - start)) << i;
         start = lastBreak + 2;
     }
-    EXPECT_EQ(state.book.box(3).text(), three.substr(start));
-    EXPECT_EQ(state.book.totalLines(), int32_t((3 << 20) / 13) + 1);
+    EXPECT_EQ(state.book.model.box(3).text(), three.substr(start));
+    EXPECT_EQ(state.book.model.totalLines(), int32_t((3 << 20) / 13) + 1);
 }
 
 TEST_F(LoaderTest, LfBooksReadLikeCrLfBooks) {
@@ -168,19 +168,19 @@ TEST_F(LoaderTest, Utf8BooksAreConvertedWhateverTheirLastChunk) {
     ASSERT_TRUE(load("gbk.txt", gbk));
     const auto gbkLines = allLines();
     ASSERT_TRUE(load("utf8.txt", utf8));
-    EXPECT_TRUE(state.book.isUtf8());
+    EXPECT_TRUE(state.book.model.isUtf8());
     EXPECT_EQ(firstDifference(allLines(), gbkLines), "");
 
     ASSERT_TRUE(load("bom.txt", "\xEF\xBB\xBF" + utf8));
-    EXPECT_TRUE(state.book.isUtf8());
+    EXPECT_TRUE(state.book.model.isUtf8());
     EXPECT_EQ(firstDifference(allLines(), gbkLines), "") << "the byte-order mark is dropped";
 
     // A UTF-8 book whose first character takes two bytes and whose last
     // megabyte and more is ASCII.
     const std::string mixed = "caf\xC3\xA9 \xE4\xB8\xAD\r\n" + numberedLines(3 << 20);
     ASSERT_TRUE(load("mixed.txt", mixed));
-    EXPECT_TRUE(state.book.isUtf8());
-    EXPECT_EQ(state.book.box(0).line(0), "caf\xA8\xA6 \xD6\xD0");
+    EXPECT_TRUE(state.book.model.isUtf8());
+    EXPECT_EQ(state.book.model.box(0).line(0), "caf\xA8\xA6 \xD6\xD0");
 }
 
 TEST_F(LoaderTest, TheJudgementIsTheWholeBooks) {
@@ -206,11 +206,11 @@ TEST_F(LoaderTest, TheJudgementIsTheWholeBooks) {
     for (const auto& c : cases) {
         ASSERT_EQ(looksLikeUtf8(c.book), c.utf8) << c.label << " (the case itself)";
         ASSERT_TRUE(load("judged.txt", c.book)) << c.label;
-        EXPECT_EQ(state.book.isUtf8(), c.utf8) << c.label;
+        EXPECT_EQ(state.book.model.isUtf8(), c.utf8) << c.label;
         expectConsistentModel();
         if (c.utf8) {
             // Every chunk was converted, the ones wrapped in hope included.
-            for (const auto& box : state.book.boxes())
+            for (const auto& box : state.book.model.boxes())
                 EXPECT_FALSE(looksLikeUtf8(box->text())) << c.label;
         } else {
             // The UTF-8 parts read as they are, also where they were
@@ -235,13 +235,13 @@ TEST_F(LoaderTest, LinesLongerThanAChunkKeepTheirCharacters) {
     }();
     ASSERT_TRUE(load("gbk-line.txt", gbk));
     expectConsistentModel();
-    EXPECT_GE(state.book.boxCount(), 3u);
+    EXPECT_GE(state.book.model.boxCount(), 3u);
     EXPECT_EQ(allText(), gbk);
 
     std::string utf8;
     for (int i = 0; i < (3 << 20) / 3 + 1; ++i) utf8 += "\xE4\xB8\xAD";
     ASSERT_TRUE(load("utf8-line.txt", utf8));
-    EXPECT_TRUE(state.book.isUtf8());
+    EXPECT_TRUE(state.book.model.isUtf8());
     EXPECT_EQ(allText(), utf8ToAnsi(utf8));
     EXPECT_EQ(allText().find('?'), std::string::npos);
 
@@ -259,8 +259,8 @@ TEST_F(LoaderTest, LinesLongerThanAChunkKeepTheirCharacters) {
 
 TEST_F(LoaderTest, FailedLoadsLeaveNoBookAndKeepThePage) {
     ASSERT_TRUE(load("good.txt", numberedLines(100000)));
-    state.currentPage = 5;
-    const Text goodPath = state.currentBookPath;
+    state.book.currentPage = 5;
+    const Text goodPath = state.book.currentBookPath;
     std::filesystem::create_directory(fake.root / "folder.txt");
     const struct {
         const char* label;
@@ -274,15 +274,15 @@ TEST_F(LoaderTest, FailedLoadsLeaveNoBookAndKeepThePage) {
          4},
     };
     for (const auto& c : cases) {
-        state.loadPath = c.path;
+        state.book.loadPath = c.path;
         EXPECT_FALSE(readBook(state)) << c.label;
-        EXPECT_EQ(state.pageCount, 0) << c.label;
-        EXPECT_EQ(state.book.totalLines(), 0) << c.label;
-        EXPECT_TRUE(state.book.empty()) << c.label;
-        EXPECT_EQ(state.currentPage, 5) << c.label;
-        EXPECT_EQ(state.currentBookPath, goodPath) << c.label;
+        EXPECT_EQ(state.book.pageCount, 0) << c.label;
+        EXPECT_EQ(state.book.model.totalLines(), 0) << c.label;
+        EXPECT_TRUE(state.book.model.empty()) << c.label;
+        EXPECT_EQ(state.book.currentPage, 5) << c.label;
+        EXPECT_EQ(state.book.currentBookPath, goodPath) << c.label;
         EXPECT_EQ(fake.canvas.draws().size(), c.progressTexts) << c.label;
-        EXPECT_FALSE(state.loadRunning) << c.label;
+        EXPECT_FALSE(state.book.loadRunning) << c.label;
         EXPECT_FALSE(drawPage(state, 1)) << c.label;
     }
 }
@@ -327,11 +327,11 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
         shrunk = true;
         std::filesystem::resize_file(fake.root / "shrinks.txt", 1000);
     };
-    state.loadPath = fake.path("shrinks.txt");
+    state.book.loadPath = fake.path("shrinks.txt");
     EXPECT_TRUE(readBook(state));
     expectConsistentModel();
     EXPECT_TRUE(shrunk);
-    const std::string_view first = state.book.box(0).text();
+    const std::string_view first = state.book.model.box(0).text();
     EXPECT_EQ(book.compare(0, first.size(), first), 0) << "what was read is the file's start";
 
     // Emptied once read whole: UTF-8 chunks converted in hope before a code
@@ -339,7 +339,7 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
     const std::string gbk = tools::generateBook({1 << 20, false, false, 5});
     const std::string utf8 = cp936ToUtf8(gbk);
     fake.writeFile("emptied.txt", utf8 + utf8 + gbk);
-    state.loadPath = fake.path("emptied.txt");
+    state.book.loadPath = fake.path("emptied.txt");
     fake.events.onProcess = [&] {  // the first events once the whole file is read
         const auto& draws = fake.canvas.draws();
         if (!draws.empty() && draws.back().text == "小说加载30%...")
@@ -347,7 +347,7 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
     };
     EXPECT_TRUE(readBook(state));
     expectConsistentModel();
-    EXPECT_FALSE(state.book.isUtf8());
+    EXPECT_FALSE(state.book.model.isUtf8());
 }
 
 // A file whose reads fail or end early.
@@ -398,10 +398,10 @@ TEST_F(LoaderTest, ALoadAskedForDuringALoadDoesNotDisturbIt) {
     fake.writeFile("second.txt", "second book");
     int nested = 0;
     fake.events.onProcess = [&] {
-        EXPECT_TRUE(state.loadRunning);
-        EXPECT_EQ(state.pageCount, 0);
+        EXPECT_TRUE(state.book.loadRunning);
+        EXPECT_EQ(state.book.pageCount, 0);
         EXPECT_FALSE(drawPage(state, 1));
-        state.loadPath = fake.path("second.txt");
+        state.book.loadPath = fake.path("second.txt");
         EXPECT_FALSE(readBook(state));
         ++nested;
     };
@@ -409,19 +409,19 @@ TEST_F(LoaderTest, ALoadAskedForDuringALoadDoesNotDisturbIt) {
     EXPECT_GT(nested, 0);
     expectConsistentModel();
     EXPECT_EQ(allText().substr(0, 11), "line0000000");
-    EXPECT_EQ(state.currentBookPath, fake.path("first.txt"));
+    EXPECT_EQ(state.book.currentBookPath, fake.path("first.txt"));
     EXPECT_EQ(fake.window.title(), "first");
 }
 
 TEST_F(LoaderTest, ResetFreesTheBoxes) {
     ASSERT_TRUE(load("a.txt", numberedLines(2 << 20)));
-    std::weak_ptr<const WrapBox> box = state.book.boxes().front();
+    std::weak_ptr<const WrapBox> box = state.book.model.boxes().front();
     resetBookModel(state);
     EXPECT_TRUE(box.expired());
-    EXPECT_TRUE(state.book.empty());
-    EXPECT_EQ(state.pageCount, 0);
-    EXPECT_EQ(state.book.totalLines(), 0);
-    EXPECT_EQ(state.currentPage, 1) << "kept";
+    EXPECT_TRUE(state.book.model.empty());
+    EXPECT_EQ(state.book.pageCount, 0);
+    EXPECT_EQ(state.book.model.totalLines(), 0);
+    EXPECT_EQ(state.book.currentPage, 1) << "kept";
 }
 
 TEST_F(LoaderTest, PageCountFollowsLinesPerPage) {
@@ -432,25 +432,25 @@ TEST_F(LoaderTest, PageCountFollowsLinesPerPage) {
     std::string book;
     for (int i = 0; i < 100; ++i) book += "x\r\n";
     for (const auto& c : cases) {
-        state.linesPerPage = c.linesPerPage;
+        state.book.linesPerPage = c.linesPerPage;
         ASSERT_TRUE(load("100.txt", book));
-        EXPECT_EQ(state.book.totalLines(), 100);
-        EXPECT_EQ(state.pageCount, c.pages) << c.linesPerPage;
+        EXPECT_EQ(state.book.model.totalLines(), 100);
+        EXPECT_EQ(state.book.pageCount, c.pages) << c.linesPerPage;
     }
     book += "x";
-    state.linesPerPage = 20;
+    state.book.linesPerPage = 20;
     ASSERT_TRUE(load("101.txt", book));
-    EXPECT_EQ(state.pageCount, 6);
+    EXPECT_EQ(state.book.pageCount, 6);
 }
 
 TEST_F(LoaderTest, LinesFitTheWindowLessForty) {
-    state.windowWidth = 200;  // 160 px: ten two-byte characters
+    state.frame.width = 200;  // 160 px: ten two-byte characters
     std::string line;
     for (int i = 0; i < 25; ++i) line += "\xD6\xD0";
     ASSERT_TRUE(load("w.txt", line));
-    ASSERT_EQ(state.book.totalLines(), 3);
-    EXPECT_EQ(state.book.box(0).line(0).size(), 20u);
-    EXPECT_EQ(state.book.box(0).line(2).size(), 10u);
+    ASSERT_EQ(state.book.model.totalLines(), 3);
+    EXPECT_EQ(state.book.model.box(0).line(0).size(), 20u);
+    EXPECT_EQ(state.book.model.box(0).line(2).size(), 10u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class BookNames : public ::testing::Test {
         const std::filesystem::path path = fake.root / std::filesystem::path(relative);
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary);
-        for (int i = 1; i <= 3 * state.linesPerPage; ++i) out << "line " << i << "\r\n";
+        for (int i = 1; i <= 3 * state.book.linesPerPage; ++i) out << "line " << i << "\r\n";
         return path.string();
     }
 
@@ -77,7 +77,7 @@ TEST_F(BookNames, EveryNameOpensShowsItselfAndComesBackFromItsNameLine) {
                                       (way == Way::Drop     ? "drop"
                                        : way == Way::Dialog ? "dialog"
                                                             : "start or bookmark");
-            state.currentBookPath.clear();
+            state.book.currentBookPath.clear();
             fake.dialogs.messages.clear();
             if (way == Way::Drop) onFileDropped(state, path);
             if (way == Way::Dialog) {
@@ -87,16 +87,16 @@ TEST_F(BookNames, EveryNameOpensShowsItselfAndComesBackFromItsNameLine) {
             if (way == Way::Path) openBook(state, path);
 
             EXPECT_TRUE(fake.dialogs.messages.empty()) << label << ": no failure message";
-            EXPECT_EQ(state.currentBookPath, path) << label;
-            if (state.currentBookPath != path) continue;
-            EXPECT_EQ(state.pageCount, 3) << label;
+            EXPECT_EQ(state.book.currentBookPath, path) << label;
+            if (state.book.currentBookPath != path) continue;
+            EXPECT_EQ(state.book.pageCount, 3) << label;
             EXPECT_EQ(textToUtf16(fake.window.title()), c.shown) << label;
             const auto& draws = fake.canvas.draws();
             EXPECT_EQ(draws.empty() ? u"" : textToUtf16(draws.front().text),
                       u"≡ " + c.shown + u"  00001/00003")
                 << label << ": the status line";
 
-            const Text nameLine = nameLineOf(state.currentBookPath);
+            const Text nameLine = nameLineOf(state.book.currentBookPath);
             EXPECT_EQ(textToUtf16(shownNameOfNameLine(nameLine)), c.shown) << label;
             const Text readBack = bookPathOfNameLine(nameLine);
             EXPECT_EQ(textToSystemPath(readBack), system) << label;

@@ -35,33 +35,34 @@ TEST(BookRandomInput, ModelInvariantsHoldForAnyBytes) {
     for (int round = 0; round < 40; ++round) {
         fake::FakeToolkit fake;
         ReaderState state(fake.toolkit());
-        state.windowWidth = 40 + int(rng() % 400);
-        state.linesPerPage = int(rng() % 25) - 2;
-        state.fontSize = 10;
+        state.frame.width = 40 + int(rng() % 400);
+        state.book.linesPerPage = int(rng() % 25) - 2;
+        state.look.font.sizePt = 10;
         const size_t size = round % 10 == 0 ? (1u << 20) + rng() % (1u << 20) : rng() % 20000;
         fake.writeFile("b.txt", randomBook(rng, size));
-        state.loadPath = fake.path("b.txt");
+        state.book.loadPath = fake.path("b.txt");
         SCOPED_TRACE("round " + std::to_string(round));
         if (!readBook(state)) {
-            EXPECT_EQ(state.pageCount, 0);
+            EXPECT_EQ(state.book.pageCount, 0);
             continue;
         }
         int64_t total = 0;
-        for (size_t i = 0; i < state.book.boxCount(); ++i) {
-            ASSERT_EQ(state.book.boxFirstLine(i), total + 1);
-            for (int32_t k = 0; k < state.book.box(i).lineCount(); ++k)
-                ASSERT_LE(state.book.box(i).line(k).size(), size_t(WrapBox::kMaxLineBytes));
-            total += state.book.box(i).lineCount();
+        for (size_t i = 0; i < state.book.model.boxCount(); ++i) {
+            ASSERT_EQ(state.book.model.boxFirstLine(i), total + 1);
+            for (int32_t k = 0; k < state.book.model.box(i).lineCount(); ++k)
+                ASSERT_LE(state.book.model.box(i).line(k).size(), size_t(WrapBox::kMaxLineBytes));
+            total += state.book.model.box(i).lineCount();
         }
-        EXPECT_EQ(state.book.totalLines(), total);
-        const int64_t perPage = std::max(state.linesPerPage, 1);
-        EXPECT_EQ(state.pageCount, (total + perPage - 1) / perPage);
-        EXPECT_TRUE(drawPage(state, state.pageCount));
-        EXPECT_FALSE(drawPage(state, state.pageCount + 1));
+        EXPECT_EQ(state.book.model.totalLines(), total);
+        const int64_t perPage = std::max(state.book.linesPerPage, 1);
+        EXPECT_EQ(state.book.pageCount, (total + perPage - 1) / perPage);
+        EXPECT_TRUE(drawPage(state, state.book.pageCount));
+        EXPECT_FALSE(drawPage(state, state.book.pageCount + 1));
 
-        auto file = fake.files.openForReading(state.loadPath);
+        auto file = fake.files.openForReading(state.book.loadPath);
         ASSERT_TRUE(file);
-        EXPECT_FALSE(findChapterTitles(readChapterSearchText(*file, state.book.isUtf8())).empty());
+        EXPECT_FALSE(
+            findChapterTitles(readChapterSearchText(*file, state.book.model.isUtf8())).empty());
     }
 }
 

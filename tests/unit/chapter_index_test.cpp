@@ -40,11 +40,11 @@ std::vector<Text> indexOf(std::string_view bytes, bool utf8) {
     FakeToolkit fake;
     ReaderState state(fake.toolkit());
     fake.writeFile("book.txt", bytes);
-    state.loadPath = fake.path("book.txt");
-    state.book = *BookModel::fromBoxes({}, utf8);
+    state.book.loadPath = fake.path("book.txt");
+    state.book.model = *BookModel::fromBoxes({}, utf8);
     buildChapterIndex(state);
     fake.events.drain();
-    return state.chapterTitles;
+    return state.chapters.titles;
 }
 
 TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
@@ -74,10 +74,10 @@ TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
 TEST(ChapterIndexBuild, FileThatCannotBeOpenedGivesNoChapters) {
     FakeToolkit fake;
     ReaderState state(fake.toolkit());
-    state.chapterTitles = {"old"};
-    state.loadPath = fake.path("missing.txt");
+    state.chapters.titles = {"old"};
+    state.book.loadPath = fake.path("missing.txt");
     buildChapterIndex(state);
-    EXPECT_EQ(state.chapterTitles, none());
+    EXPECT_EQ(state.chapters.titles, none());
 }
 
 // A UTF-8 book larger than one read is converted piece by piece; the pieces
@@ -243,28 +243,28 @@ TEST(ChapterIndexBuild, OnlyTheNewestIndexIsApplied) {
     fake.writeFile("a.txt", "第一章 甲\r\n");
     fake.writeFile("b.txt", "第二章 乙\r\n");
 
-    state.loadPath = fake.path("a.txt");
+    state.book.loadPath = fake.path("a.txt");
     buildChapterIndex(state);
-    state.loadPath = fake.path("b.txt");
+    state.book.loadPath = fake.path("b.txt");
     buildChapterIndex(state);
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a newer index";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "a newer index";
 
-    state.loadPath = fake.path("a.txt");
+    state.book.loadPath = fake.path("a.txt");
     buildChapterIndex(state);
     cancelChapterIndex(state);  // a new load starts
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "a new load";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "a new load";
 
     buildChapterIndex(state);
     cancelChapterIndex(state);
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "cancelled";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "cancelled";
 
     buildChapterIndex(state);
-    state.loadPath = fake.path("b.txt");  // another book is being loaded
+    state.book.loadPath = fake.path("b.txt");  // another book is being loaded
     fake.events.drain();
-    EXPECT_EQ(state.chapterTitles, (std::vector<Text>{"第二章 乙\r"})) << "another book";
+    EXPECT_EQ(state.chapters.titles, (std::vector<Text>{"第二章 乙\r"})) << "another book";
 }
 
 TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
@@ -272,18 +272,18 @@ TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
     fake.writeFile("big.txt", tools::generateBook({.sizeBytes = 8 << 20, .seed = 6}));
     {
         ReaderState state(fake.toolkit());
-        state.loadPath = fake.path("big.txt");
+        state.book.loadPath = fake.path("big.txt");
         buildChapterIndex(state);
-        EXPECT_TRUE(state.chapterTitles.empty()) << "nothing changes before the hand-over";
+        EXPECT_TRUE(state.chapters.titles.empty()) << "nothing changes before the hand-over";
     }                     // the state goes while the worker runs
     fake.events.drain();  // a task it might have posted must not touch the state
 
     ReaderState state(fake.toolkit());
-    state.loadPath = fake.path("big.txt");
+    state.book.loadPath = fake.path("big.txt");
     buildChapterIndex(state);
     fake.events.drain();
-    EXPECT_GT(state.chapterTitles.size(), 100u);
-    EXPECT_EQ(state.chapterTitles[0].substr(0, 2), "第");
+    EXPECT_GT(state.chapters.titles.size(), 100u);
+    EXPECT_EQ(state.chapters.titles[0].substr(0, 2), "第");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/panel_host.h"
 #include "app/reader_app.h"
 #include "app/startup.h"
 #include "appearance/transparency.h"
@@ -19,6 +18,7 @@
 #include "fake/started_reader.h"
 #include "hotkeys/settings_window.h"
 #include "lifecycle/shutdown.h"
+#include "panel/bookmark_commands.h"
 #include "settings/settings_file.h"
 #include "view/open_book.h"
 #include "view/read_book.h"
@@ -35,10 +35,10 @@ constexpr int32_t kAlt = kModifierAlt;
 // Bookmark.lst held when it started.
 struct Reader {
     Reader(Toolkit& toolkit, const Text& book, int32_t page, int32_t pages) : state(toolkit) {
-        state.bookmarkLines = readBookmarkFile(toolkit.files).value_or(std::vector<Text>{});
-        state.currentBookPath = book;
-        state.currentPage = page;
-        state.pageCount = pages;
+        state.bookmarks.lines = readBookmarkFile(toolkit.files).value_or(std::vector<Text>{});
+        state.book.currentBookPath = book;
+        state.book.currentPage = page;
+        state.book.pageCount = pages;
     }
     ReaderState state;
 };
@@ -61,10 +61,10 @@ TEST(Faults, TwoReadersKeepEachOthersBookmarks) {
     EXPECT_EQ(lines[3].substr(0, 11), "...75%|:|M ");
     EXPECT_EQ(lines[4], "a|:|" + fake.path("a.txt"));
     EXPECT_EQ(lines[5].substr(0, 11), "...25%|:|A ");
-    EXPECT_EQ(first.state.bookmarkLines, lines) << "the history follows the file";
+    EXPECT_EQ(first.state.bookmarks.lines, lines) << "the history follows the file";
 
     // A deletion in one reader's panel takes only that entry from the file.
-    const std::vector<Text> before = second.state.bookmarkLines;
+    const std::vector<Text> before = second.state.bookmarks.lines;
     ASSERT_TRUE(changeBookmarkFile(fake.files, [&](std::vector<Text>& edited) {
         EXPECT_TRUE(removeBookmark(edited, lines[0], lines[1]));
     }));
@@ -158,7 +158,7 @@ TEST(Faults, UnreadableFilesGiveDefaultsAndOneWord) {
             EXPECT_NE(fake.dialogs.messages[0].text.find(text), Text::npos) << c.label;
         const bool settingsRead = files.unreadable.count(fake.path("Pagora.ini")) == 0;
         EXPECT_EQ(fake.keys.heldCount(), 6u) << c.label;
-        EXPECT_EQ(state.hotkeys[0].keyCode, settingsRead ? 65 : 192) << c.label;
+        EXPECT_EQ(state.input.hotkeys[0].keyCode, settingsRead ? 65 : 192) << c.label;
         EXPECT_TRUE(fake.keys.press(kAlt, 50)) << c.label << ": the next-page key works";
         shutDown(state);
         EXPECT_EQ(fake.readFile("Pagora.ini"), settings) << c.label;
@@ -228,7 +228,7 @@ TEST(Faults, BooksThatAreNothingOrTooMuchSaySo) {
         openBook(state, fake.path(c.name));
         ASSERT_EQ(fake.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(fake.dialogs.messages[0].text, c.message) << c.name;
-        EXPECT_EQ(state.pageCount, 0) << c.name;
+        EXPECT_EQ(state.book.pageCount, 0) << c.name;
         EXPECT_NE(fake.canvas.find("Pagora 小说阅读器"), nullptr) << c.name << ": the title page";
         EXPECT_EQ(fake.canvas.find("小说加载中,请耐心等候..."), nullptr) << c.name;
     }
@@ -256,8 +256,9 @@ TEST(Faults, TextNeverTakesThePageColour) {
                        Text("[字体]\r\n字体颜色=") + c.text + "\r\n自定义底色=" + c.page + "\r\n");
         ReaderState state(fake.toolkit());
         onMainWindowCreated(state);
-        EXPECT_EQ(state.backgroundColor, c.key) << c.label;
-        EXPECT_NE(drawnColor(state.fontColor), drawnColor(state.backgroundColor)) << c.label;
+        EXPECT_EQ(state.look.backgroundColor, c.key) << c.label;
+        EXPECT_NE(drawnColor(state.look.fontColor), drawnColor(state.look.backgroundColor))
+            << c.label;
     }
     // The see-through look comes back with black text: over a black key too.
     FakeToolkit fake;
@@ -266,7 +267,7 @@ TEST(Faults, TextNeverTakesThePageColour) {
     onMainWindowCreated(state);
     toggleTransparency(state);
     toggleTransparency(state);
-    EXPECT_EQ(state.fontColor, 0u);
+    EXPECT_EQ(state.look.fontColor, 0u);
     EXPECT_EQ(fake.canvas.backgroundColor(), 0x010000u);
 }
 
@@ -309,13 +310,14 @@ TEST(Faults, DuplicateHotkeysGoToTheFirstAction) {
             return std::count(c.silent.begin(), c.silent.end(), action) > 0;
         };
         for (size_t i = 0; i < kHotkeyActionCount; ++i) {
-            const HotkeyBinding& binding = state.hotkeys[i];
+            const HotkeyBinding& binding = state.input.hotkeys[i];
             if (silent(HotkeyAction(i)) || binding.keyCode == 0)
                 EXPECT_EQ(binding.hotkeyId, 0) << c.label << ": action " << i;
             else
                 EXPECT_NE(binding.hotkeyId, 0) << c.label << ": action " << i;
         }
-        const int32_t bossKey = state.hotkeys[0].keyCode, bossMods = state.hotkeys[0].modifiers;
+        const int32_t bossKey = state.input.hotkeys[0].keyCode,
+                      bossMods = state.input.hotkeys[0].modifiers;
         ASSERT_TRUE(fake.window.isVisible()) << c.label;
         EXPECT_TRUE(fake.keys.press(bossMods, bossKey)) << c.label << ": the Boss key is held";
         EXPECT_FALSE(fake.window.isVisible()) << c.label << ": and hides the reader";

@@ -31,7 +31,7 @@ class Hotkeys : public ::testing::Test {
 
     void openPages(int pages) { ASSERT_EQ(fake::openBookOfPages(fake, state, pages), pages); }
 
-    int32_t idOf(HotkeyAction action) const { return state.hotkeys[size_t(action)].hotkeyId; }
+    int32_t idOf(HotkeyAction action) const { return state.input.hotkeys[size_t(action)].hotkeyId; }
 
     FakeToolkit fake;
     ReaderState state{fake.toolkit()};
@@ -45,24 +45,24 @@ TEST_F(Hotkeys, StartUpRegistersTheSixCombinationsWithDistinctIds) {
                                                     {kAlt, 51}, {kAlt, 52}, {kAlt, 53}};
     std::set<int32_t> ids;
     for (size_t i = 0; i < 6; ++i) {
-        const int32_t id = state.hotkeys[i].hotkeyId;
+        const int32_t id = state.input.hotkeys[i].hotkeyId;
         EXPECT_NE(id, 0) << "action " << i;
         EXPECT_EQ(fake.keys.combinationOf(id), expected[i]) << "action " << i;
         ids.insert(id);
     }
     EXPECT_EQ(ids.size(), 6u);
-    EXPECT_TRUE(state.hotkeysRegistered);
+    EXPECT_TRUE(state.input.hotkeysRegistered);
 
     unregisterAllHotkeys(state);
     EXPECT_EQ(fake.keys.heldCount(), 0u);
-    EXPECT_FALSE(state.hotkeysRegistered);
+    EXPECT_FALSE(state.input.hotkeysRegistered);
     EXPECT_NE(idOf(HotkeyAction::Boss), 0) << "releasing keeps the ids";
 }
 
 TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
     start(fake::kResetHotkeySection);
     openPages(3);
-    state.panelMode = PanelMode::Chapters;
+    state.panel.mode = PanelMode::Chapters;
 
     struct Step {
         const char* label;
@@ -78,9 +78,9 @@ TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
     };
     for (const Step& step : steps) {
         fake.keys.press(step.modifiers, step.keyCode);
-        EXPECT_EQ(state.currentPage, step.expectedPage) << step.label;
+        EXPECT_EQ(state.book.currentPage, step.expectedPage) << step.label;
     }
-    EXPECT_EQ(state.panelMode, PanelMode::Chapters) << "page hotkeys leave the panel's mode alone";
+    EXPECT_EQ(state.panel.mode, PanelMode::Chapters) << "page hotkeys leave the panel's mode alone";
 
     fake.keys.press(0, 192);
     EXPECT_FALSE(fake.window.isVisible()) << "Boss hides";
@@ -89,12 +89,12 @@ TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
 
     fake.keys.press(kAlt, 51);
     EXPECT_EQ(fake.window.layerAlpha, 0);
-    EXPECT_EQ(fake.window.layerKey, state.backgroundColor);
-    EXPECT_TRUE(state.fullyTransparent);
+    EXPECT_EQ(fake.window.layerKey, state.look.backgroundColor);
+    EXPECT_TRUE(state.look.fullyTransparent);
     fake.keys.press(kAlt, 51);
     EXPECT_EQ(fake.window.layerAlpha, 255);
-    EXPECT_EQ(state.windowAlpha, 255);
-    EXPECT_FALSE(state.fullyTransparent);
+    EXPECT_EQ(state.look.windowAlpha, 255);
+    EXPECT_FALSE(state.look.fullyTransparent);
 
     fake.dialogs.messages.clear();
     fake.keys.press(kAlt, 52);
@@ -102,8 +102,8 @@ TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
     EXPECT_EQ(fake.dialogs.messages[0].text, "是否设置此页为书签？") << "the menu's 增加书签";
 
     fake.keys.press(kAlt, 53);
-    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory) << "bookmark history";
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.panel.mode, PanelMode::BookmarkHistory) << "bookmark history";
+    EXPECT_EQ(state.book.currentPage, 2);
 }
 
 TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
@@ -111,11 +111,11 @@ TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
     start(fake::kResetHotkeySection);
     openPages(3);
     EXPECT_EQ(idOf(HotkeyAction::NextPage), 0);
-    EXPECT_TRUE(state.hotkeysRegistered) << "marked registered all the same";
+    EXPECT_TRUE(state.input.hotkeysRegistered) << "marked registered all the same";
     EXPECT_EQ(fake.keys.heldCount(), 5u);
 
-    dispatchHotkey(state, 0, nullptr);  // no event carries 0, and none may fire for it
-    EXPECT_EQ(state.currentPage, 1);
+    dispatchHotkey(state, 0);  // no event carries 0, and none may fire for it
+    EXPECT_EQ(state.book.currentPage, 1);
     EXPECT_TRUE(fake.window.isVisible());
     fake.keys.press(kAlt, 49);
     fake.keys.press(0, 192);
@@ -125,30 +125,30 @@ TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
 TEST_F(Hotkeys, LocalModeHoldsTheFiveOnlyWhileTheWindowIsActive) {
     start(std::string(fake::kResetHotkeySection) + "全局热键=假\r\n");
     openPages(3);
-    EXPECT_FALSE(state.globalHotkeys);
+    EXPECT_FALSE(state.input.globalHotkeys);
     EXPECT_EQ(fake.keys.heldCount(), 6u) << "start-up registers all six in both modes";
-    EXPECT_EQ(state.activationState, kNotActivated);
+    EXPECT_FALSE(state.input.windowActive);
 
     onMainWindowDeactivated(state);
     EXPECT_EQ(fake.keys.heldCount(), 1u);
-    EXPECT_EQ(state.activationState, kNotActivated);
+    EXPECT_FALSE(state.input.windowActive);
     EXPECT_FALSE(fake.keys.press(kAlt, 50)) << "another program is active";
     EXPECT_TRUE(fake.keys.press(0, 192)) << "Boss stays";
 
     onMainWindowActivated(state);
     EXPECT_EQ(fake.keys.heldCount(), 6u);
-    EXPECT_EQ(state.activationState, kActivated);
+    EXPECT_TRUE(state.input.windowActive);
     fake.keys.press(kAlt, 50);
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
 
     const size_t releases = fake.keys.releases.size();
-    const auto before = state.hotkeys;
+    const auto before = state.input.hotkeys;
     onMainWindowActivated(state);
     EXPECT_EQ(fake.keys.releases.size(), releases) << "already activated: nothing again";
-    EXPECT_EQ(state.hotkeys[1].hotkeyId, before[1].hotkeyId);
+    EXPECT_EQ(state.input.hotkeys[1].hotkeyId, before[1].hotkeyId);
 
     // Global mode ignores activation.
-    state.globalHotkeys = true;
+    state.input.globalHotkeys = true;
     onMainWindowDeactivated(state);
     EXPECT_EQ(fake.keys.heldCount(), 6u);
 }
@@ -179,24 +179,24 @@ TEST_F(Hotkeys, OutOfRangeCodesAndMasksAreRegisteredOrRefusedAsTheyAre) {
               (std::pair<int32_t, int32_t>{9, 65}))
         << "a mask of 9 is handed on unchanged";
     EXPECT_EQ(idOf(HotkeyAction::BookmarkHistory), 0);
-    for (int32_t id : {0, -1, 1, 0x7fffffff}) dispatchHotkey(state, id, nullptr);
+    for (int32_t id : {0, -1, 1, 0x7fffffff}) dispatchHotkey(state, id);
     EXPECT_TRUE(fake.window.isVisible());
 }
 
 TEST_F(Hotkeys, OneMouseWatchAtATime) {
     start(fake::kResetHotkeySection);
     EXPECT_EQ(fake.mouse.heldCount(), 1u);
-    const int64_t first = state.mouseHookHandle;
+    const int64_t first = state.input.mouseHookHandle;
     installMouseHook(state);
     EXPECT_EQ(fake.mouse.heldCount(), 1u);
-    EXPECT_NE(state.mouseHookHandle, first);
+    EXPECT_NE(state.input.mouseHookHandle, first);
     releaseMouseHook(state);
     releaseMouseHook(state);
     EXPECT_EQ(fake.mouse.heldCount(), 0u);
 
     fake.mouse.refuse = true;
     installMouseHook(state);
-    EXPECT_EQ(state.mouseHookHandle, 0);
+    EXPECT_EQ(state.input.mouseHookHandle, 0);
     fake.mouse.refuse = false;
     installMouseHook(state);
     EXPECT_EQ(fake.mouse.heldCount(), 1u) << "the next installation tries again";
@@ -229,11 +229,11 @@ TEST_F(Hotkeys, MouseBossButtonTogglesAtMostOncePerHalfSecond) {
     }
 
     // Any message number may be the Boss button; 0 switches it off.
-    state.bossMouseMessage = kMouseExtraDown;
+    state.input.bossMouseMessage = kMouseExtraDown;
     fake.clock.now += 1000;
     fake.mouse.event(kMouseExtraDown, 0x00010000);
     EXPECT_FALSE(fake.window.isVisible());
-    state.bossMouseMessage = 0;
+    state.input.bossMouseMessage = 0;
     fake.clock.now += 1000;
     fake.mouse.event(kMouseMiddleDown, 0);
     fake.mouse.event(0, 0);
@@ -266,11 +266,11 @@ TEST_F(Hotkeys, WheelTurnsPagesOnlyWhileTheReaderIsActive) {
     };
     for (const Notch& n : notches) {
         ASSERT_TRUE(drawPage(state, n.fromPage));
-        state.panelMode = PanelMode::BookmarkHistory;
+        state.panel.mode = PanelMode::BookmarkHistory;
         fake.mouse.activeClass = n.activeClass;
         fake.mouse.event(kMouseWheel, n.data);
-        EXPECT_EQ(state.currentPage, n.expectedPage) << n.label;
-        EXPECT_EQ(state.panelMode, n.expectedMode) << n.label;
+        EXPECT_EQ(state.book.currentPage, n.expectedPage) << n.label;
+        EXPECT_EQ(state.panel.mode, n.expectedMode) << n.label;
     }
 }
 

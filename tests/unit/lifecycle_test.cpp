@@ -32,8 +32,8 @@ TEST_F(Lifecycle, TrayIconFromStartUpUntilShutDown) {
     EXPECT_EQ(fake.window.destroyed, 1);
     EXPECT_TRUE(trayGoneFirst) << "the tray icon goes first, the window last";
     EXPECT_TRUE(fileWrittenFirst) << "Bookmark.lst is written before the window goes";
-    EXPECT_EQ(state.mouseHookHandle, 0);
-    EXPECT_FALSE(state.hotkeysRegistered);
+    EXPECT_EQ(state.input.mouseHookHandle, 0);
+    EXPECT_FALSE(state.input.hotkeysRegistered);
 }
 
 TEST_F(Lifecycle, EveryWayOutShutsDownOnce) {

@@ -23,7 +23,7 @@ class Reader : public ::testing::Test {
 
     Text writeBook(const std::string& name, int pages) {
         std::string text;
-        for (int i = 1; i <= pages * state.linesPerPage; ++i)
+        for (int i = 1; i <= pages * state.book.linesPerPage; ++i)
             text += "line " + std::to_string(i) + "\r\n";
         fake.writeFile(name, text);
         return fake.path(name);
@@ -32,7 +32,7 @@ class Reader : public ::testing::Test {
     void openPages(int pages) {
         openBook(state, writeBook("book.txt", pages));
         fake.events.drain();
-        ASSERT_EQ(state.pageCount, pages);
+        ASSERT_EQ(state.book.pageCount, pages);
     }
 
     FakeToolkit fake;
@@ -57,12 +57,12 @@ TEST_F(Reader, PressRegionsTurnPagesAtThePressPosition) {
     for (const auto& c : cases) {
         fake.canvas.resize(c.canvasWidth, 500);
         ASSERT_TRUE(drawPage(state, c.fromPage));
-        state.panelMode = PanelMode::BookmarkHistory;
+        state.panel.mode = PanelMode::BookmarkHistory;
         const int follows = fake.window.follows;
         onCanvasLeftPress(state, c.x, c.y);
         EXPECT_EQ(fake.window.follows, follows + 1) << c.label << ": every press may drag first";
-        EXPECT_EQ(state.currentPage, c.expectedPage) << c.label;
-        EXPECT_EQ(state.panelMode,
+        EXPECT_EQ(state.book.currentPage, c.expectedPage) << c.label;
+        EXPECT_EQ(state.panel.mode,
                   c.expectedPage == c.fromPage ? PanelMode::BookmarkHistory : PanelMode::Chapters)
             << c.label;
     }
@@ -101,15 +101,15 @@ TEST_F(Reader, OnlyAPressMovedPastTheDragDistanceMovesTheWindow) {
         EXPECT_EQ(fake.window.windowMoves - moves, c.expectedMoves) << c.label;
         EXPECT_EQ(fake.window.position(), (Point{50 + c.expectedOffset.x, 50 + c.expectedOffset.y}))
             << c.label;
-        EXPECT_EQ(state.currentPage, 4) << c.label << ": the page turns on release";
+        EXPECT_EQ(state.book.currentPage, 4) << c.label << ": the page turns on release";
     }
 }
 
 TEST_F(Reader, PressWithoutBookChangesNothing) {
     onCanvasLeftPress(state, 300, 100);
     onCanvasLeftPress(state, 10, 100);
-    EXPECT_EQ(state.currentPage, 0);
-    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
+    EXPECT_EQ(state.book.currentPage, 0);
+    EXPECT_EQ(state.panel.mode, PanelMode::BookmarkHistory);
 }
 
 TEST_F(Reader, DroppedFiles) {
@@ -139,8 +139,8 @@ TEST_F(Reader, DroppedFiles) {
             EXPECT_EQ(fake.dialogs.messages[0].title, "Error") << c.label;
             EXPECT_EQ(fake.dialogs.messages[0].icon, MessageIcon::Error) << c.label;
         } else {
-            EXPECT_EQ(state.currentBookPath, c.path) << c.label;
-            EXPECT_EQ(state.currentPage, 1) << c.label;
+            EXPECT_EQ(state.book.currentBookPath, c.path) << c.label;
+            EXPECT_EQ(state.book.currentPage, 1) << c.label;
         }
     }
 }
@@ -148,14 +148,14 @@ TEST_F(Reader, DroppedFiles) {
 TEST_F(Reader, OpenFromDialog) {
     const Text book = writeBook("d.txt", 2);
     openBookFromDialog(state);  // the user cancels
-    EXPECT_EQ(state.pageCount, 0);
+    EXPECT_EQ(state.book.pageCount, 0);
     fake.dialogs.openAnswers.push_back(book);
     openBookFromDialog(state);
     ASSERT_EQ(fake.dialogs.openRequests.size(), 2u);
     const OpenFileRequest expected{"请选择文件：", "*.txt", "*.txt（Txt文件）", "*.txt",
                                    fake.dir()};
     EXPECT_EQ(fake.dialogs.openRequests[0], expected);
-    EXPECT_EQ(state.pageCount, 2);
+    EXPECT_EQ(state.book.pageCount, 2);
     EXPECT_EQ(fake.window.title(), "d");
 }
 
@@ -166,8 +166,8 @@ TEST_F(Reader, ProgressPercent) {
     } cases[] = {{1, 3, "33.3333"}, {2, 3, "66.6667"}, {1, 8, "12.5"},
                  {3, 7, "42.8571"}, {7, 7, "100"},     {0, 0, "0"}};
     for (const auto& c : cases) {
-        state.currentPage = c.page;
-        state.pageCount = c.pages;
+        state.book.currentPage = c.page;
+        state.book.pageCount = c.pages;
         EXPECT_EQ(realToText(progressPercent(state)), c.text) << c.page << "/" << c.pages;
     }
 }
@@ -182,7 +182,7 @@ TEST_F(Reader, JumpToPage) {
     EXPECT_EQ(fake.dialogs.inputs[0].title, "请输入欲跳至页数：");
     EXPECT_EQ(fake.dialogs.inputs[0].initial, "3");
     EXPECT_TRUE(fake.dialogs.inputs[0].numberMode);
-    EXPECT_EQ(state.currentPage, 7);
+    EXPECT_EQ(state.book.currentPage, 7);
 
     struct Case {
         const char* entered;
@@ -193,10 +193,10 @@ TEST_F(Reader, JumpToPage) {
     for (const auto& c : cases) {
         fake.dialogs.inputAnswers = {Text(c.entered)};
         jumpToPage(state);
-        EXPECT_EQ(state.currentPage, c.expectedPage) << c.entered;
+        EXPECT_EQ(state.book.currentPage, c.expectedPage) << c.entered;
     }
     jumpToPage(state);  // Cancel
-    EXPECT_EQ(state.currentPage, 3);
+    EXPECT_EQ(state.book.currentPage, 3);
 }
 
 TEST_F(Reader, JumpToRatio) {
@@ -214,7 +214,7 @@ TEST_F(Reader, JumpToRatio) {
         fake.dialogs.inputs.clear();
         fake.dialogs.inputAnswers = {c.entered};
         jumpToRatio(state);
-        EXPECT_EQ(state.currentPage, c.expectedPage) << c.entered.value_or("Cancel");
+        EXPECT_EQ(state.book.currentPage, c.expectedPage) << c.entered.value_or("Cancel");
         EXPECT_EQ(fake.dialogs.inputs[0].title, "请输入欲跳至进度(%)：");
     }
     drawPage(state, 3);
@@ -229,19 +229,19 @@ TEST_F(Reader, AutoTurnStateMachine) {
     EXPECT_EQ(fake.dialogs.inputs[0].prompt, "请输入自动翻页间隔,单位为秒:");
     EXPECT_EQ(fake.dialogs.inputs[0].title, "自动翻页设置");
     EXPECT_EQ(fake.dialogs.inputs[0].initial, "15");
-    EXPECT_TRUE(state.autoTurnActive);
+    EXPECT_TRUE(state.autoTurn.active);
     EXPECT_EQ(fake.timers.period(TimerId::AutoTurn), 2000);
     EXPECT_EQ(fake.window.menuCaption(MenuItem::AutoTurn), "停止翻页");
 
     autoTurnTick(state);
-    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(state.book.currentPage, 2);
     autoTurnTick(state);
     autoTurnTick(state);
-    EXPECT_EQ(state.currentPage, 3) << "the last page stays";
-    EXPECT_TRUE(state.autoTurnActive);
+    EXPECT_EQ(state.book.currentPage, 3) << "the last page stays";
+    EXPECT_TRUE(state.autoTurn.active);
 
     toggleAutoTurn(state);
-    EXPECT_FALSE(state.autoTurnActive);
+    EXPECT_FALSE(state.autoTurn.active);
     EXPECT_EQ(fake.timers.period(TimerId::AutoTurn), 0);
     EXPECT_EQ(fake.window.menuCaption(MenuItem::AutoTurn), "开始翻页");
 
@@ -252,7 +252,7 @@ TEST_F(Reader, AutoTurnStateMachine) {
     toggleAutoTurn(state);
     fake.dialogs.inputAnswers = {Text("-3")};
     toggleAutoTurn(state);
-    EXPECT_TRUE(state.autoTurnActive);
+    EXPECT_TRUE(state.autoTurn.active);
     EXPECT_EQ(fake.timers.period(TimerId::AutoTurn), 0) << "on, but no timer runs";
 }
 
@@ -263,7 +263,7 @@ TEST_F(Reader, QuickMenuAboveAndLeftOfTheCanvas) {
     onCanvasLeftPress(state, -25, -25);
     ASSERT_EQ(fake.dialogs.menus.size(), 1u);
     EXPECT_EQ(fake.dialogs.menus[0], (std::vector<Text>{"Open file", "PageP", "Ratie%", "Exit"}));
-    EXPECT_EQ(state.currentPage, 5);
+    EXPECT_EQ(state.book.currentPage, 5);
 
     fake.dialogs.menuAnswers = {4};
     runQuickMenu(state);
@@ -275,10 +275,10 @@ TEST_F(Reader, LoadAskedForDuringALoadWaitsItsTurn) {
     const Text second = writeBook("second.txt", 2);
     bool dropped = false;
     fake.events.onProcess = [&] {
-        if (state.loadRunning && !dropped) {
+        if (state.book.loadRunning && !dropped) {
             dropped = true;
             onFileDropped(state, second);
-            EXPECT_EQ(state.loadPath, first) << "the running load is not disturbed";
+            EXPECT_EQ(state.book.loadPath, first) << "the running load is not disturbed";
         }
     };
     openBook(state, first);
@@ -286,8 +286,8 @@ TEST_F(Reader, LoadAskedForDuringALoadWaitsItsTurn) {
     fake.events.drain();
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(fake.dialogs.messages.empty());
-    EXPECT_EQ(state.currentBookPath, second);
-    EXPECT_EQ(state.pageCount, 2);
+    EXPECT_EQ(state.book.currentBookPath, second);
+    EXPECT_EQ(state.book.pageCount, 2);
 }
 
 }  // namespace

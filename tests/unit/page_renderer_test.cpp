@@ -25,17 +25,17 @@ std::shared_ptr<const WrapBox> boxOf(const std::string& prefix, int count) {
 class PageRendererTest : public ::testing::Test {
   protected:
     PageRendererTest() {
-        state.linesPerPage = 20;
-        state.fontSize = 10;
-        state.fontColor = 0x123456;
-        state.pageFont = FontSpec{"楷体", 12, false};
-        state.loadPath = "/books/abc.txt";
+        state.book.linesPerPage = 20;
+        state.look.fontColor = 0x123456;
+        state.look.font = FontSpec{"楷体", 10, false};
+        state.book.loadPath = "/books/abc.txt";
     }
     // Installs boxes as a load would.
     void setBook(std::vector<std::shared_ptr<const WrapBox>> boxes) {
-        state.book = *BookModel::fromBoxes(std::move(boxes), false);
-        state.pageCount = pageCountFor(double(state.book.totalLines()) / state.linesPerPage);
-        state.currentPage = 1;
+        state.book.model = *BookModel::fromBoxes(std::move(boxes), false);
+        state.book.pageCount =
+            pageCountFor(double(state.book.model.totalLines()) / state.book.linesPerPage);
+        state.book.currentPage = 1;
     }
     static std::string joined(std::initializer_list<std::string> lines) {
         std::string text;
@@ -56,7 +56,7 @@ TEST_F(PageRendererTest, PageTextWalksTheBoxes) {
     EXPECT_EQ(pageText(state, 1), "###页码无效###|&|");
 
     setBook({boxOf("a", 45)});
-    EXPECT_EQ(state.pageCount, 3);
+    EXPECT_EQ(state.book.pageCount, 3);
     EXPECT_EQ(pageText(state, 1), range("a", 0, 19));
     EXPECT_EQ(pageText(state, 3), range("a", 40, 44));
     EXPECT_EQ(pageText(state, 4), "");
@@ -69,7 +69,7 @@ TEST_F(PageRendererTest, PageTextWalksTheBoxes) {
 
     // A total that is a multiple of linesPerPage: the last page is full.
     setBook({boxOf("a", 25), boxOf("b", 15)});
-    EXPECT_EQ(state.pageCount, 2);
+    EXPECT_EQ(state.book.pageCount, 2);
     EXPECT_EQ(pageText(state, 2), range("a", 20, 24) + range("b", 0, 14));
 
     // Many small boxes: a late page is found without walking from the first.
@@ -85,11 +85,11 @@ TEST_F(PageRendererTest, PageTextWalksTheBoxes) {
 TEST_F(PageRendererTest, DrawPageRefusesPagesOutOfRange) {
     EXPECT_FALSE(drawPage(state, 1)) << "no book";
     setBook({boxOf("a", 45)});
-    state.currentPage = 2;
+    state.book.currentPage = 2;
     const int clears = fake.canvas.clearCount();
     for (int32_t page : {0, -1, 4, 2147483647}) {
         EXPECT_FALSE(drawPage(state, page)) << page;
-        EXPECT_EQ(state.currentPage, 2) << page;
+        EXPECT_EQ(state.book.currentPage, 2) << page;
         EXPECT_EQ(fake.canvas.clearCount(), clears) << page;
     }
 }
@@ -99,7 +99,7 @@ TEST_F(PageRendererTest, DrawsHeaderAndLinesAtTheirPlaces) {
     setBook({std::make_shared<const WrapBox>("L0\r\n\r\nL2\r\nL3", starts)});  // line 1 is empty
     fake.canvas.setFont(FontSpec{"宋体", 9, false});
     ASSERT_TRUE(drawPage(state, 1));
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(state.book.currentPage, 1);
     const auto& draws = fake.canvas.draws();
     ASSERT_EQ(draws.size(), 4u);
     EXPECT_EQ(draws[0].text, "≡ abc  00001/00001");
@@ -114,21 +114,21 @@ TEST_F(PageRendererTest, DrawsHeaderAndLinesAtTheirPlaces) {
         EXPECT_EQ(draws[i + 1].text, lines[i].text);
         EXPECT_EQ(draws[i + 1].x, 20);
         EXPECT_EQ(draws[i + 1].y, lines[i].y) << lines[i].text;
-        EXPECT_EQ(draws[i + 1].font, state.pageFont);
-        EXPECT_EQ(draws[i + 1].color, state.fontColor);
+        EXPECT_EQ(draws[i + 1].font, state.look.font);
+        EXPECT_EQ(draws[i + 1].color, state.look.fontColor);
     }
 }
 
 TEST_F(PageRendererTest, AutoTurnMarkInTheHeader) {
     std::vector<std::shared_ptr<const WrapBox>> boxes(1, boxOf("a", 120 * 20));
     setBook(boxes);
-    state.autoTurnActive = true;
+    state.autoTurn.active = true;
     ASSERT_TRUE(drawPage(state, 7));
     EXPECT_EQ(fake.canvas.draws().front().text, "≡ abc  00007/00120   [自动翻页..]");
 }
 
 TEST_F(PageRendererTest, LowWindowDrawsArrowsWithoutHeader) {
-    state.linesPerPage = 3;
+    state.book.linesPerPage = 3;
     setBook({boxOf("a", 7)});
     ASSERT_TRUE(drawPage(state, 1));
     const auto& draws = fake.canvas.draws();
@@ -144,7 +144,7 @@ TEST_F(PageRendererTest, RedrawCurrentPage) {
     redrawCurrentPage(state);
     EXPECT_EQ(fake.canvas.clearCount(), 0) << "no book: nothing";
     setBook({boxOf("a", 45)});
-    state.currentPage = 2;
+    state.book.currentPage = 2;
     redrawCurrentPage(state);
     EXPECT_EQ(fake.canvas.clearCount(), 1);
     EXPECT_EQ(fake.canvas.draws()[1].text, "a20");
@@ -153,14 +153,14 @@ TEST_F(PageRendererTest, RedrawCurrentPage) {
 TEST(PageRenderer, StatusLinePadsPageNumbers) {
     fake::FakeToolkit fake;
     ReaderState state(fake.toolkit());
-    state.loadPath = "/books/abc.txt";
-    state.currentPage = 7;
-    state.pageCount = 120;
+    state.book.loadPath = "/books/abc.txt";
+    state.book.currentPage = 7;
+    state.book.pageCount = 120;
     EXPECT_EQ(statusLine(state), "≡ abc  00007/00120");
-    state.pageCount = 0;
-    state.currentPage = -1;
+    state.book.pageCount = 0;
+    state.book.currentPage = -1;
     EXPECT_EQ(statusLine(state), "≡ abc  000-1/00000");
-    state.currentPage = 123456;
+    state.book.currentPage = 123456;
     EXPECT_EQ(statusLine(state), "≡ abc  123456/00000");
 }
 

@@ -20,7 +20,7 @@ class List : public ::testing::Test {
     void SetUp() override { list.bindControls(box, bar); }
 
     void addFlat(int count) {
-        for (int i = 1; i <= count; ++i) list.addItem({}, 1, "c" + std::to_string(i));
+        for (int i = 1; i <= count; ++i) list.addItem({}, true, "c" + std::to_string(i));
     }
     std::vector<int> drawnTops() const {
         std::vector<int> tops;
@@ -60,7 +60,7 @@ TEST_F(List, AddItemPositionsAndRejectedParents) {
         {"child beyond the item's children", {1, 5, 0}, {0, 0, 0}},
         {"child of an item without children", {2, 1, 0}, {0, 0, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(list.addItem(c.parent, 1, "x"), c.expected) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(list.addItem(c.parent, true, "x"), c.expected) << c.label;
     ASSERT_EQ(list.items().size(), 2u);
     EXPECT_EQ(list.items()[0].children.size(), 1u);
     EXPECT_EQ(list.items()[0].children[0].leaves.size(), 1u);
@@ -84,13 +84,13 @@ TEST_F(List, EmptyListClearsTheBoxAndSelectsNothing) {
 }
 
 TEST_F(List, TreeRowsCarryMarkersAndCaptionsAtTwenty) {
-    list.addItem({}, 1, "book");                          // 1: open group, no children
-    const RowPosition two = list.addItem({}, 0, "shut");  // 2: closed group
-    list.addItem(two, 1, "hidden");
-    const RowPosition three = list.addItem({}, 1, "open");
-    const RowPosition sub = list.addItem(three, 1, "sub");  // a level-2 group
-    list.addItem(sub, 1, "leaf");
-    list.addItem(three, 1, "plain");
+    list.addItem({}, true, "book");                           // 1: open group, no children
+    const RowPosition two = list.addItem({}, false, "shut");  // 2: closed group
+    list.addItem(two, true, "hidden");
+    const RowPosition three = list.addItem({}, true, "open");
+    const RowPosition sub = list.addItem(three, true, "sub");  // a level-2 group
+    list.addItem(sub, true, "leaf");
+    list.addItem(three, true, "plain");
     list.drawTree();
     const std::vector<ListDraw> expected = {
         {16, 2, ">", kYellow, 2700},  {20, 2, "book", kYellow, 0},  {5, 18, ">", kYellow, 0},
@@ -160,37 +160,29 @@ TEST_F(List, HoverSelectsTheRowStrictlyInsideItsPixels) {
 }
 
 TEST_F(List, ScrollRangeCountsTheShownRows) {
-    const RowPosition a = list.addItem({}, 1, "a");
-    list.addItem(a, 1, "a1");
-    const RowPosition b = list.addItem({}, 1, "b");
-    list.addItem(b, 1, "b1");
+    const RowPosition a = list.addItem({}, true, "a");
+    list.addItem(a, true, "a1");
+    const RowPosition b = list.addItem({}, true, "b");
+    list.addItem(b, true, "b1");
     list.updateScrollRange();
     EXPECT_EQ(bar.maximum(), 4);
     bar.setPosition(4);
     const int events = bar.positionEvents;
     // The same list with "a" collapsed.
-    PanelList copy = *list.copy();
     list.clearItems();
-    list.addItem({}, 0, "a");
-    list.addItem({1, 0, 0}, 1, "a1");
-    list.addItem({}, 1, "b");
-    list.addItem({2, 0, 0}, 1, "b1");
+    list.addItem({}, false, "a");
+    list.addItem({1, false, 0}, true, "a1");
+    list.addItem({}, true, "b");
+    list.addItem({2, false, 0}, true, "b1");
     list.updateScrollRange();
     EXPECT_EQ(bar.maximum(), 3);
     EXPECT_EQ(bar.position(), 3) << "the position follows a smaller maximum";
     EXPECT_EQ(bar.positionEvents, events + 1) << "and the bar says so";
-    EXPECT_EQ(copy.items().size(), 2u) << "a copy keeps its own entries";
 
     list.clearItems();
     addFlat(20);
     list.updateScrollRange();
     EXPECT_EQ(bar.maximum(), 20);
-}
-
-TEST_F(List, CentredLeft) {
-    EXPECT_EQ(list.centredLeft("abcd", 2), 100 - 16);  // 200 / 2 - 32 / 2
-    EXPECT_EQ(list.centredLeft("", 3), 66);
-    EXPECT_EQ(list.centredLeft("abc", 0), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "fake/fake_toolkit.h"
 #include "fake/started_reader.h"
+#include "view/open_book.h"
 #include "view/page_renderer.h"
 
 namespace pagora {
@@ -84,7 +85,7 @@ TEST_F(Settings, TheFormHasEveryControlAtItsPlace) {
 
 TEST_F(Settings, OpensOnTheSettingsInMemory) {
     start("[字体]\r\n字体大小=12\r\n字体颜色=255\r\n字体名称=黑体\r\n");
-    state.hotkeys[size_t(HotkeyAction::PreviousPage)] = {112, kCtrl | kShift, 0};
+    state.input.hotkeys[size_t(HotkeyAction::PreviousPage)] = {112, kCtrl | kShift, 0};
     open();
     ASSERT_TRUE(fake.dialogs.lastForm);
     const FakeForm& form = *fake.dialogs.lastForm;
@@ -111,11 +112,11 @@ TEST_F(Settings, OpensOnTheSettingsInMemory) {
         {0, "", true, -1, -1},    {10, "宋体", false, 1, 0},
     };
     for (const Case& c : cases) {
-        state.fontSize = c.fontSize;
-        state.fontName = c.fontName;
-        state.transparentLook = c.transparentLook;
-        state.bossMouseMessage = 0;
-        state.globalHotkeys = false;
+        state.look.font.sizePt = c.fontSize;
+        state.look.font.face = c.fontName;
+        state.look.transparentLook = c.transparentLook;
+        state.input.bossMouseMessage = 0;
+        state.input.globalHotkeys = false;
         open();
         const FakeForm& f = *fake.dialogs.lastForm;
         EXPECT_EQ(f.currentRow(kSizeCombo), c.sizeRow) << c.fontSize;
@@ -160,11 +161,11 @@ TEST_F(Settings, CapturedCombinationsAreShownStoredAndSaved) {
          {"字符键_上一页=112\r\n", "功能键_上一页=3\r\n", "字符键_增加书签=75\r\n",
           "功能键_增加书签=5\r\n", "RJ_鼠标中键=519\r\n", "全局热键=真\r\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line;
-    EXPECT_EQ(state.fontSize, 10) << "the font controls were not touched";
+    EXPECT_EQ(state.look.font.sizePt, 10) << "the font controls were not touched";
 
     ASSERT_TRUE(drawPage(state, 2));
     EXPECT_TRUE(fake.keys.press(kCtrl | kShift, 112));
-    EXPECT_EQ(state.currentPage, 1) << "the captured hotkey works after saving";
+    EXPECT_EQ(state.book.currentPage, 1) << "the captured hotkey works after saving";
     EXPECT_FALSE(fake.keys.press(kAlt, 49)) << "the old one is gone";
     EXPECT_EQ(fake.keys.heldCount(), 6u);
 
@@ -173,8 +174,9 @@ TEST_F(Settings, CapturedCombinationsAreShownStoredAndSaved) {
     again.writeFile("Pagora.ini", file);
     ReaderState second(again.toolkit());
     onMainWindowCreated(second);
-    EXPECT_EQ(again.keys.combinationOf(second.hotkeys[size_t(HotkeyAction::AddBookmark)].hotkeyId),
-              (std::pair<int32_t, int32_t>{kCtrl | kAlt, 75}));
+    EXPECT_EQ(
+        again.keys.combinationOf(second.input.hotkeys[size_t(HotkeyAction::AddBookmark)].hotkeyId),
+        (std::pair<int32_t, int32_t>{kCtrl | kAlt, 75}));
 }
 
 TEST_F(Settings, ACombinationThatCannotBeHadIsMarkedAndStoredAnyway) {
@@ -193,7 +195,7 @@ TEST_F(Settings, ACombinationThatCannotBeHadIsMarkedAndStoredAnyway) {
         events.onClicked(form, kSaveButton);
     });
     EXPECT_NE(fake.readFile("Pagora.ini").find("字符键_增加书签=65\r\n"), std::string::npos);
-    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::AddBookmark)].hotkeyId, 0);
+    EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::AddBookmark)].hotkeyId, 0);
     open();
     EXPECT_EQ(fake.dialogs.lastForm->at(kEditAddBookmark).textColor, kTakenTextColor)
         << "still marked when the window opens again";
@@ -210,14 +212,14 @@ TEST_F(Settings, CheckBoxesAndClosing) {
         EXPECT_EQ(form.text(kMouseBossCheck), "关闭鼠标中键");
         form.click(events, kModeCheck);
         EXPECT_EQ(form.text(kModeCheck), "局部热键");
-        EXPECT_FALSE(state.globalHotkeys) << "at once";
+        EXPECT_FALSE(state.input.globalHotkeys) << "at once";
         events.onGotFocus(form, kEditNextPage);
         events.onKeyPressed(form, kEditNextPage, 78, kCtrl);
         // Closed with the close box.
     });
     EXPECT_EQ(fake.readFile("Pagora.ini"), before) << "nothing written";
-    EXPECT_FALSE(state.globalHotkeys);
-    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 78) << "kept in memory";
+    EXPECT_FALSE(state.input.globalHotkeys);
+    EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 78) << "kept in memory";
     EXPECT_FALSE(fake.keys.press(kAlt, 50)) << "released until the next registration";
     EXPECT_TRUE(fake.window.alwaysOnTop());
 
@@ -226,7 +228,7 @@ TEST_F(Settings, CheckBoxesAndClosing) {
         form.click(events, kMouseBossCheck);
         events.onClicked(form, kSaveButton);
     });
-    EXPECT_EQ(state.bossMouseMessage, 0);
+    EXPECT_EQ(state.input.bossMouseMessage, 0);
     for (const char* line : {"RJ_鼠标中键=0\r\n", "全局热键=假\r\n"})
         EXPECT_NE(fake.readFile("Pagora.ini").find(line), std::string::npos) << line;
 
@@ -235,8 +237,8 @@ TEST_F(Settings, CheckBoxesAndClosing) {
     open([&](FakeForm& form, FormEvents& events) { form.click(events, kResetCheck); });
     EXPECT_TRUE(fake.dialogs.lastForm->closed);
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_EQ(state.bossMouseMessage, 519);
-    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
+    EXPECT_EQ(state.input.bossMouseMessage, 519);
+    EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
     EXPECT_TRUE(fake.window.alwaysOnTop());
     EXPECT_EQ(fake.window.onTopHistory.back(), true);
 }
@@ -252,16 +254,16 @@ TEST_F(Settings, SavingTheFontRepaginatesTheOpenBook) {
         events.onClicked(form, kSaveButton);
     });
     fake.events.drain();
-    EXPECT_EQ(state.fontSize, 12);
-    EXPECT_EQ(state.fontName, "黑体");
-    EXPECT_EQ(state.fontColor, 0xFFFFFFu);
-    EXPECT_EQ(state.backgroundColor, 0xFEFFFFu);
+    EXPECT_EQ(state.look.font.sizePt, 12);
+    EXPECT_EQ(state.look.font.face, "黑体");
+    EXPECT_EQ(state.look.fontColor, 0xFFFFFFu);
+    EXPECT_EQ(state.look.backgroundColor, 0xFEFFFFu);
     EXPECT_EQ(fake.window.layerKey, 0xFEFFFFu);
-    EXPECT_EQ(state.pageFont, (FontSpec{"黑体", 12, false}));
-    EXPECT_EQ(state.wrapFormat.sizePt, 12);
-    EXPECT_EQ(state.linesPerPage, (500 - 32) / 26);
-    EXPECT_EQ(state.pageCount, (80 + 17) / 18) << "paginated again";
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(state.look.font, (FontSpec{"黑体", 12, false}));
+    EXPECT_EQ(state.look.font.sizePt, 12);
+    EXPECT_EQ(state.book.linesPerPage, (500 - 32) / 26);
+    EXPECT_EQ(state.book.pageCount, (80 + 17) / 18) << "paginated again";
+    EXPECT_EQ(state.book.currentPage, 1);
     const std::string file = fake.readFile("Pagora.ini");
     EXPECT_NE(file.find("[字体]\r\n字体大小=12\r\n字体颜色=16777215\r\n字体名称=黑体\r\n"
                         "自定义底色=16711679\r\n"),
@@ -269,22 +271,42 @@ TEST_F(Settings, SavingTheFontRepaginatesTheOpenBook) {
         << file;
 }
 
+TEST_F(Settings, ASavedFaceWrapsTheOpenBookInThatFace) {
+    fake.measurer.wideFace = "黑体";
+    start();
+    // 30 letters: one line of 240 pixels, two in the wide face.
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += std::string(30, 'x') + "\r\n";
+    fake.writeFile("wide.txt", text);
+    openBook(state, fake.path("wide.txt"));
+    fake.events.drain();
+    ASSERT_EQ(state.book.model.totalLines(), 20);
+    open([&](FakeForm& form, FormEvents& events) {
+        form.setCurrentRow(kFaceCombo, 2);  // 黑体
+        events.onClicked(form, kSaveButton);
+    });
+    fake.events.drain();
+    EXPECT_EQ(state.look.font.face, "黑体");
+    EXPECT_EQ(state.book.model.totalLines(), 40) << "the lines were broken in the saved face";
+    EXPECT_EQ(fake.canvas.font().face, "黑体") << "and the page is drawn in it";
+}
+
 TEST_F(Settings, SizesThatCannotDrawALineAreRefused) {
     start("[字体]\r\n字体大小=5\r\n");
-    EXPECT_EQ(state.fontSize, 5);
+    EXPECT_EQ(state.look.font.sizePt, 5);
     open([&](FakeForm& form, FormEvents& events) {
         EXPECT_EQ(form.currentRow(kSizeCombo), -1);
         events.onClicked(form, kSaveButton);  // no row: no size
     });
-    EXPECT_EQ(state.fontSize, 5);
-    EXPECT_EQ(state.linesPerPage, (500 - 32) / 19);
+    EXPECT_EQ(state.look.font.sizePt, 5);
+    EXPECT_EQ(state.book.linesPerPage, (500 - 32) / 19);
 
     fake.canvas.resize(400, 50);  // 18 pixels below the status line
     open([&](FakeForm& form, FormEvents& events) {
         form.setCurrentRow(kSizeCombo, 0);  // 9 + 14 > 18
         events.onClicked(form, kSaveButton);
     });
-    EXPECT_EQ(state.fontSize, 5);
+    EXPECT_EQ(state.look.font.sizePt, 5);
     EXPECT_NE(fake.readFile("Pagora.ini").find("字体大小=5\r\n"), std::string::npos);
 }
 
@@ -300,8 +322,8 @@ TEST_F(Settings, StartUpTakesAFontSizeThatDrawsNoLineAsNone) {
         fresh.writeFile("Pagora.ini", file);
         ReaderState s(fresh.toolkit());
         onMainWindowCreated(s);
-        EXPECT_EQ(s.fontSize, c.expected) << c.stored;
-        EXPECT_GE(s.linesPerPage, 1) << c.stored;
+        EXPECT_EQ(s.look.font.sizePt, c.expected) << c.stored;
+        EXPECT_GE(s.book.linesPerPage, 1) << c.stored;
         EXPECT_EQ(fresh.readFile("Pagora.ini"), file) << "the file keeps what it says";
     }
 }
@@ -315,7 +337,7 @@ TEST(SettingsColorKey, BlueStepsUpOrDown) {
         {0xFFFFFF, 0xFEFFFF}, {0x000000, 0x010000}, {0x12FE34, 0x13FE34}, {0xFF0000, 0xFE0000}};
     for (const Case& c : cases) {
         EXPECT_EQ(deriveColorKey(state, c.text), c.key) << std::hex << c.text;
-        EXPECT_EQ(state.backgroundColor, c.key);
+        EXPECT_EQ(state.look.backgroundColor, c.key);
     }
 }
 

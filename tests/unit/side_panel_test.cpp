@@ -4,7 +4,6 @@
 
 #include <random>
 
-#include "app/panel_host.h"
 #include "app/reader_app.h"
 #include "app/startup.h"
 #include "book/page_table.h"
@@ -12,6 +11,7 @@
 #include "bookmarks/bookmark_store.h"
 #include "fake/fake_toolkit.h"
 #include "lifecycle/shutdown.h"
+#include "panel/bookmark_commands.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_renderer.h"
@@ -46,20 +46,20 @@ class Panel : public ::testing::Test {
     void open(const Text& path) {
         openBook(state, path);
         fake.events.drain();
-        ASSERT_GT(state.pageCount, 0);
+        ASSERT_GT(state.book.pageCount, 0);
     }
 
     // The mouse over the shown row `row` (1-based), then a double click or a
     // right press on the highlight.
-    void hover(int row) { onPanelMouseMove(*state.sidePanel, 30, (row - 1) * 16 + 8, 0); }
+    void hover(int row) { onPanelMouseMove(*state.panel.list, 30, (row - 1) * 16 + 8, 0); }
     void doubleClick(int row) {
         hover(row);
-        app.onPanelDoubleClick(state.sidePanel->highlightId());
+        app.onPanelDoubleClick(state.panel.list->highlightId());
     }
     void rightPress(int row, MessageAnswer answer) {
         hover(row);
         fake.dialogs.messageAnswers.push_back(answer);
-        app.onPanelRightPress(state.sidePanel->highlightId());
+        app.onPanelRightPress(state.panel.list->highlightId());
     }
     bool panelShown() const { return fake.window.isControlVisible(Control::PanelBox); }
     std::vector<Text> drawnTexts() const {
@@ -79,10 +79,10 @@ class Panel : public ::testing::Test {
 
 TEST_F(Panel, StartUpFillsTheHistoryHiddenAndWritesTheFileBack) {
     start("...7%|:|A 1-1 0:0:0\r\n旅途|:|/书/旅途.txt\r\n...42.8571%|:|A 3-7 9:5:2");
-    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
+    EXPECT_EQ(state.panel.mode, PanelMode::BookmarkHistory);
     EXPECT_FALSE(panelShown());
     EXPECT_FALSE(fake.window.isControlVisible(Control::ScrollBar));
-    const auto& items = state.sidePanel->items();
+    const auto& items = state.panel.list->items();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].caption, "7%|:|A 1-1 0:0:0") << "a data line before any name line";
     EXPECT_EQ(items[1].caption, "旅途");
@@ -124,7 +124,7 @@ TEST_F(Panel, BadBookmarkFilesNeverCrashNorLoseLines) {
         onMainWindowCreated(reader);
         onCanvasLeftPress(reader, 5, 5);  // the history
         for (int y : {8, 24, 40}) {
-            onPanelMouseMove(*reader.sidePanel, 30, y, 0);
+            onPanelMouseMove(*reader.panel.list, 30, y, 0);
             events.onPanelDoubleClick(1);  // opens a vanished book at most
             onCanvasLeftPress(reader, 5, 5);
         }
@@ -145,21 +145,21 @@ TEST_F(Panel, UnwritableFileOrDirectoryKeepsTheHistoryInMemory) {
     open(book);
     fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);
     app.onMenuItem(MenuItem::AddBookmark);
-    ASSERT_EQ(state.bookmarkLines.size(), 2u);
-    EXPECT_EQ(state.sidePanel->items().size(), 1u);
+    ASSERT_EQ(state.bookmarks.lines.size(), 2u);
+    EXPECT_EQ(state.panel.list->items().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(fake.root / "Bookmark.lst"));
 
     // A run directory that does not exist.
     PosixFiles nowhere((fake.root / "missing" / "dir").string());
     Toolkit elsewhere = fake.withFiles(nowhere);
     ReaderState other(elsewhere);
-    other.currentBookPath = book;
-    other.pageCount = 3;
-    other.currentPage = 2;
+    other.book.currentBookPath = book;
+    other.book.pageCount = 3;
+    other.book.currentPage = 2;
     EXPECT_TRUE(recordBookmark(other, true));
-    EXPECT_FALSE(flushBookmarkFile(nowhere, other.bookmarkLines));
+    EXPECT_FALSE(flushBookmarkFile(nowhere, other.bookmarks.lines));
     shutDown(other);
-    EXPECT_EQ(other.bookmarkLines.size(), 2u);
+    EXPECT_EQ(other.bookmarks.lines.size(), 2u);
 }
 
 TEST_F(Panel, RecordBookmarkReplacesInPlaceOrAppends) {
@@ -170,11 +170,11 @@ TEST_F(Panel, RecordBookmarkReplacesInPlaceOrAppends) {
     fake.clock.time = {2027, 1, 1, 0, 0, 5};
     ASSERT_TRUE(recordBookmark(state, false));
     const Text name = "book|:|" + book;
-    EXPECT_EQ(state.bookmarkLines,
+    EXPECT_EQ(state.bookmarks.lines,
               (Lines{"a|:|/a.txt", "...1%|:|M 1-1 0:0:0", name, "...33.3333%|:|M 1-1 0:0:5"}));
     ASSERT_TRUE(drawPage(state, 3));
     ASSERT_TRUE(recordBookmark(state, true));
-    EXPECT_EQ(state.bookmarkLines,
+    EXPECT_EQ(state.bookmarks.lines,
               (Lines{"a|:|/a.txt", "...1%|:|M 1-1 0:0:0", name, "...100%|:|A 1-1 0:0:5"}));
     std::filesystem::remove(fake.root / "book.txt");
     EXPECT_FALSE(recordBookmark(state, true)) << "the book's file is gone";
@@ -201,8 +201,8 @@ TEST_F(Panel, ABookmarkReopensItsPage) {
         ASSERT_TRUE(panelShown());
         const size_t waits = fake.events.waits.size();
         doubleClick(2);
-        EXPECT_EQ(state.currentBookPath, book) << label;
-        EXPECT_EQ(state.currentPage, c.page) << label;
+        EXPECT_EQ(state.book.currentBookPath, book) << label;
+        EXPECT_EQ(state.book.currentPage, c.page) << label;
         EXPECT_FALSE(panelShown()) << label;
         ASSERT_EQ(fake.events.waits.size(), waits + 1) << label;
         EXPECT_EQ(fake.events.waits.back(), 1000);
@@ -216,9 +216,9 @@ TEST_F(Panel, ABookmarkReopensItsPage) {
     const Text title = fake.window.title();
     fake.window.setTitle("untouched");
     doubleClick(2);
-    EXPECT_EQ(state.currentPage, 100);
+    EXPECT_EQ(state.book.currentPage, 100);
     EXPECT_EQ(fake.window.title(), "untouched") << "no load";
-    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
+    EXPECT_EQ(state.panel.mode, PanelMode::BookmarkHistory);
 }
 
 TEST_F(Panel, TwoBooksOfOneNameOpenTheirOwnFiles) {
@@ -230,42 +230,42 @@ TEST_F(Panel, TwoBooksOfOneNameOpenTheirOwnFiles) {
           "\r\n...60%|:|A 1-1 0:0:0\r\n");
     showBookmarkHistory(state);
     doubleClick(4);
-    EXPECT_EQ(state.currentBookPath, second);
-    EXPECT_EQ(state.currentPage, 3);
-    EXPECT_EQ(state.panelMode, PanelMode::Chapters) << "a load lists the new book's chapters next";
+    EXPECT_EQ(state.book.currentBookPath, second);
+    EXPECT_EQ(state.book.currentPage, 3);
+    EXPECT_EQ(state.panel.mode, PanelMode::Chapters) << "a load lists the new book's chapters next";
 }
 
 TEST_F(Panel, DoubleClickOnABookRowFoldsItsGroup) {
     start("a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\nb|:|/b.txt\r\n...2%|:|A 1-1 0:0:0\r\n");
     showBookmarkHistory(state);
-    EXPECT_EQ(state.sidePanel->rows().size(), 4u);
+    EXPECT_EQ(state.panel.list->rows().size(), 4u);
     doubleClick(1);
-    EXPECT_EQ(state.sidePanel->rows().size(), 3u);
+    EXPECT_EQ(state.panel.list->rows().size(), 3u);
     EXPECT_EQ(fake.window.bar.maximum(), 3);
     EXPECT_EQ(drawnTexts(), (Lines{"a", "b", "2%|:|A 1-1 0:0:0"}));
     EXPECT_TRUE(panelShown()) << "a book row leaves the panel open";
     EXPECT_TRUE(fake.events.waits.empty());
     doubleClick(1);
-    EXPECT_EQ(state.sidePanel->rows().size(), 4u);
+    EXPECT_EQ(state.panel.list->rows().size(), 4u);
 }
 
 TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
     const Text book = writeBook("book.txt", 7, 81, "第五章 归途");  // line 1 of page 5
     start();
     open(book);
-    ASSERT_EQ(state.chapterTitles.size(), 1u);
+    ASSERT_EQ(state.chapters.titles.size(), 1u);
     onCanvasLeftPress(state, 300, 100);  // a page turned: the chapters next
-    ASSERT_EQ(state.panelMode, PanelMode::Chapters);
+    ASSERT_EQ(state.panel.mode, PanelMode::Chapters);
     onCanvasLeftPress(state, 5, 5);
     ASSERT_TRUE(panelShown());
-    EXPECT_EQ(drawnTexts(), state.chapterTitles);
+    EXPECT_EQ(drawnTexts(), state.chapters.titles);
     doubleClick(1);
-    EXPECT_EQ(state.currentPage, 5);
+    EXPECT_EQ(state.book.currentPage, 5);
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...28.5714%|:|A 12-12 9:30:5"}))
         << "the place left (page 2 of 7) is kept before the jump";
 
-    const BookModel::Boxes boxes = state.book.boxes();
+    const BookModel::Boxes boxes = state.book.model.boxes();
     EXPECT_EQ(pageOfChapter(boxes, 20, "line 1\r"), 1);
     EXPECT_EQ(pageOfChapter(boxes, 20, "line 80\r"), 4);
     EXPECT_EQ(pageOfChapter(boxes, 20, "not there"), 0);
@@ -300,7 +300,7 @@ TEST_F(Panel, DeleteRemovesExactlyTheSelectedEntry) {
     rightPress(1, MessageAnswer::Ok);  // a book row: nothing asked
     EXPECT_EQ(fake.dialogs.messages.size(), asked);
     EXPECT_EQ(fake.window.onTopHistory.back(), true);
-    EXPECT_EQ(state.sidePanel->items().size(), 1u);
+    EXPECT_EQ(state.panel.list->items().size(), 1u);
 }
 
 TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
@@ -308,22 +308,22 @@ TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
     start("a|:|" + book + "\r\n...1%|:|A 1-1 0:0:0\r\nb|:|" + book + "\r\n...2%|:|A 1-1 0:0:0\r\n");
     showBookmarkHistory(state);
     hover(4);
-    ASSERT_EQ(state.sidePanel->selection(), (RowPosition{2, 1, 0}));
+    ASSERT_EQ(state.panel.list->selection(), (RowPosition{2, 1, 0}));
     // The list is refilled with fewer entries under the resting highlight.
     fake.writeFile("Bookmark.lst", "a|:|" + book + "\r\n...1%|:|A 1-1 0:0:0\r\n");
-    fillBookmarkHistory(*state.sidePanel);
+    fillBookmarkHistory(*state.panel.list);
     app.onPanelDoubleClick(1);
-    EXPECT_TRUE(state.currentBookPath.empty());
+    EXPECT_TRUE(state.book.currentBookPath.empty());
     EXPECT_TRUE(fake.events.waits.empty());
     EXPECT_TRUE(panelShown());
     fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);
     app.onPanelRightPress(1);
     EXPECT_TRUE(fake.dialogs.messages.empty());
-    EXPECT_EQ(state.bookmarkLines.size(), 2u);
+    EXPECT_EQ(state.bookmarks.lines.size(), 2u);
 
     open(book);  // now the chapters, one entry
-    state.sidePanel->openChapterRow();
-    EXPECT_EQ(state.bookmarkLines.size(), 2u) << "nothing recorded";
+    state.panel.list->openChapterRow();
+    EXPECT_EQ(state.bookmarks.lines.size(), 2u) << "nothing recorded";
 }
 
 TEST_F(Panel, RightPressOverChaptersListsTheHistory) {
@@ -331,24 +331,24 @@ TEST_F(Panel, RightPressOverChaptersListsTheHistory) {
     start("a|:|/a.txt\r\n...1%|:|A 1-1 0:0:0\r\n");
     open(book);
     onCanvasLeftPress(state, 5, 5);  // the chapters after a load
-    ASSERT_EQ(drawnTexts(), state.chapterTitles);
+    ASSERT_EQ(drawnTexts(), state.chapters.titles);
     fake.window.onTopHistory.clear();
     rightPress(1, MessageAnswer::Ok);
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(drawnTexts(), (Lines{"a", "1%|:|A 1-1 0:0:0"}));
     EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
-    EXPECT_EQ(state.panelMode, PanelMode::Chapters);
+    EXPECT_EQ(state.panel.mode, PanelMode::Chapters);
 }
 
 TEST_F(Panel, HistoryWithoutAFileKeepsWhatThePanelHeld) {
     const Text book = writeBook("book.txt", 3, 1, "第一章 起");
     start();
     open(book);
-    ASSERT_EQ(state.sidePanel->items().size(), 1u);
+    ASSERT_EQ(state.panel.list->items().size(), 1u);
     app.onMenuItem(MenuItem::BookmarkHistory);
-    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
+    EXPECT_EQ(state.panel.mode, PanelMode::BookmarkHistory);
     EXPECT_TRUE(panelShown());
-    EXPECT_EQ(drawnTexts(), state.chapterTitles);
+    EXPECT_EQ(drawnTexts(), state.chapters.titles);
 }
 
 TEST_F(Panel, AddBookmarkFromTheMenu) {
@@ -363,7 +363,7 @@ TEST_F(Panel, AddBookmarkFromTheMenu) {
     ASSERT_EQ(fake.dialogs.messages.size(), 1u);
     EXPECT_EQ(fake.dialogs.messages[0].text, "是否设置此页为书签？");
     EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(state.bookmarkLines.empty());
+    EXPECT_TRUE(state.bookmarks.lines.empty());
 
     ASSERT_TRUE(drawPage(state, 2));
     fake.dialogs.messageAnswers.push_back(MessageAnswer::Ok);

@@ -30,19 +30,19 @@ TEST(Startup, FirstStartWritesDefaultsAndShowsTheResetMessageOnce) {
               "功能键_Boss=0\r\n功能键_上一页=4\r\n功能键_下一页=4\r\n功能键_透明=4\r\n"
               "功能键_增加书签=4\r\n功能键_历史书签=4\r\n");
 
-    EXPECT_EQ(state.fontSize, 10);
-    EXPECT_EQ(state.fontName, "宋体");
-    EXPECT_EQ(state.backgroundColor, 0x010000u);
+    EXPECT_EQ(state.look.font.sizePt, 10);
+    EXPECT_EQ(state.look.font.face, "宋体");
+    EXPECT_EQ(state.look.backgroundColor, 0x010000u);
     EXPECT_EQ(fake.window.layerKey, 0x010000u);
     EXPECT_EQ(fake.window.layerAlpha, 255);
-    EXPECT_EQ(state.linesPerPage, 20);
-    EXPECT_EQ(state.windowWidth, 400);
-    EXPECT_EQ(state.bossMouseMessage, 519);
-    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
-    EXPECT_EQ(state.hotkeys[size_t(HotkeyAction::NextPage)].modifiers, 4);
-    EXPECT_TRUE(state.globalHotkeys);
-    EXPECT_EQ(state.panelMode, PanelMode::BookmarkHistory);
-    EXPECT_EQ(state.activationState, "未激活");
+    EXPECT_EQ(state.book.linesPerPage, 20);
+    EXPECT_EQ(state.frame.width, 400);
+    EXPECT_EQ(state.input.bossMouseMessage, 519);
+    EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].keyCode, 50);
+    EXPECT_EQ(state.input.hotkeys[size_t(HotkeyAction::NextPage)].modifiers, 4);
+    EXPECT_TRUE(state.input.globalHotkeys);
+    EXPECT_EQ(state.panel.mode, PanelMode::BookmarkHistory);
+    EXPECT_FALSE(state.input.windowActive);
     EXPECT_EQ(fake.timers.period(TimerId::EdgeHide), 100);
 
     // A second start finds the file: no message, nothing rewritten.
@@ -75,7 +75,7 @@ TEST(Startup, TitlePageDrawsBannerAndHelpInTheCanvasColour) {
     // Afterwards the canvas carries the page font and colour.
     EXPECT_EQ(fake.canvas.font(), (FontSpec{"黑体", 10, false}));
     EXPECT_EQ(fake.canvas.textColor(), 255u);
-    EXPECT_EQ(state.backgroundColor, 0u) << "red text keeps the stored key (none here)";
+    EXPECT_EQ(state.look.backgroundColor, 0u) << "red text keeps the stored key (none here)";
 
     // Drawn again, the banner takes the page font's face.
     drawTitlePage(state);
@@ -123,8 +123,8 @@ TEST(Startup, BrokenSettingsNeverBreakTheWindow) {
         onMainWindowCreated(state);
         EXPECT_EQ(fake.window.width(), c.width) << c.label;
         EXPECT_EQ(fake.window.height(), c.height) << c.label;
-        EXPECT_EQ(state.fontSize, c.fontSize) << c.label;
-        EXPECT_EQ(state.backgroundColor, c.key) << c.label;
+        EXPECT_EQ(state.look.font.sizePt, c.fontSize) << c.label;
+        EXPECT_EQ(state.look.backgroundColor, c.key) << c.label;
         EXPECT_TRUE(fake.dialogs.messages.empty()) << c.label;
         EXPECT_EQ(fake.readFile("Pagora.ini"), c.ini) << c.label << ": start-up writes nothing";
     }
@@ -145,9 +145,9 @@ TEST(Startup, UnwritableFolderKeepsTheSettingsInMemory) {
     onMainWindowCreated(state);
     EXPECT_FALSE(fake.files.exists(settingsFilePath(state)));
     EXPECT_EQ(fake.dialogs.messages.size(), 1u);
-    EXPECT_EQ(state.fontSize, 10);
-    EXPECT_EQ(state.linesPerPage, 20);
-    EXPECT_EQ(state.bossMouseMessage, 0) << "nothing on disk to read back";
+    EXPECT_EQ(state.look.font.sizePt, 10);
+    EXPECT_EQ(state.book.linesPerPage, 20);
+    EXPECT_EQ(state.input.bossMouseMessage, 0) << "nothing on disk to read back";
 }
 
 TEST(Startup, ResetKeepsColourKeyAndHotkeyModeAndOtherLines) {
@@ -157,15 +157,15 @@ TEST(Startup, ResetKeepsColourKeyAndHotkeyModeAndOtherLines) {
                    "字符键_Boss=65\r\n");
     ReaderState state(fake.toolkit());
     onMainWindowCreated(state);
-    EXPECT_FALSE(state.globalHotkeys);
-    EXPECT_EQ(state.hotkeys[0].keyCode, 65);
+    EXPECT_FALSE(state.input.globalHotkeys);
+    EXPECT_EQ(state.input.hotkeys[0].keyCode, 65);
     resetSettings(state);
     const std::string ini = fake.readFile("Pagora.ini");
     EXPECT_EQ(ini.rfind("; mine\r\n[字体]\r\n字体大小=\r\n自定义底色=255\r\n", 0), 0u) << ini;
     EXPECT_NE(ini.find("全局热键=假\r\n字符键_Boss=192\r\n"), std::string::npos) << ini;
-    EXPECT_FALSE(state.globalHotkeys);
-    EXPECT_EQ(state.hotkeys[0].keyCode, 192);
-    EXPECT_EQ(state.fontSize, 14) << "the font in use stays until a restart";
+    EXPECT_FALSE(state.input.globalHotkeys);
+    EXPECT_EQ(state.input.hotkeys[0].keyCode, 192);
+    EXPECT_EQ(state.look.font.sizePt, 14) << "the font in use stays until a restart";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <QRegion>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +22,16 @@ void reset(xcb_window_t window, xcb_shape_kind_t kind) {
     xcb_connection_t* c = connection();
     if (!c || !window) return;
     xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_NONE);
+}
+
+// How many rectangles one shape request of the core protocol holds: the
+// server's largest request (in units of 4 bytes, as the connection's setup
+// gives it, without the big-request extension) less the request's own 16
+// bytes, at 8 bytes a rectangle.
+size_t rectanglesPerRequest(xcb_connection_t* c) {
+    const size_t units = xcb_get_setup(c)->maximum_request_length;
+    const size_t bytes = units * 4;
+    return bytes > 16 + 8 ? (bytes - 16) / 8 : 1;
 }
 
 bool boundingShaped(xcb_connection_t* c, xcb_window_t window) {
@@ -99,9 +110,23 @@ void setBoundingShape(uint32_t window, const QRegion& region) {
         const bool sameBand = b.y == a.y && b.height == a.height && b.x >= a.x + a.width;
         banded = sameBand || b.y >= a.y + a.height;
     }
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                         banded ? XCB_CLIP_ORDERING_YX_BANDED : XCB_CLIP_ORDERING_UNSORTED, window,
-                         0, 0, uint32_t(rects.size()), rects.data());
+    // A dense page of a large window has tens of thousands of rectangles,
+    // more than one request of the core protocol carries. Sent as one, xcb
+    // makes it a big request, and the X server's shape extension then
+    // leaves the window with an empty shape: no letter shows. So
+    // the shape goes in pieces that each fit the server's own limit: the
+    // first sets it, the others add to it. Each piece of a banded list is
+    // banded too.
+    const size_t perRequest = rectanglesPerRequest(c);
+    const auto ordering = banded ? XCB_CLIP_ORDERING_YX_BANDED : XCB_CLIP_ORDERING_UNSORTED;
+    size_t start = 0;
+    do {
+        const size_t count = std::min(perRequest, rects.size() - start);
+        xcb_shape_rectangles(c, start == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
+                             XCB_SHAPE_SK_BOUNDING, ordering, window, 0, 0, uint32_t(count),
+                             rects.data() + start);
+        start += count;
+    } while (start < rects.size());
 }
 
 void resetBoundingShape(uint32_t window) {
