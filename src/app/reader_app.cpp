@@ -102,6 +102,10 @@ void ReaderApp::onMainWindowWillBeDestroyed() {
     shutDown(state_);
 }
 
+void ReaderApp::onDisplayLost() {
+    shutDownWithoutDisplay(state_);
+}
+
 void ReaderApp::onPanelMouseMove(int x, int y, int pressedObject) {
     if (state_.panel.list) pagora::onPanelMouseMove(*state_.panel.list, x, y, pressedObject);
 }

@@ -20,6 +20,7 @@ class ReaderApp : public ReaderEvents {
     void onFileDropped(const Text& path) override;
     void onTrayEvent(TrayClick click) override;
     void onMainWindowWillBeDestroyed() override;
+    void onDisplayLost() override;
     void onPanelMouseMove(int x, int y, int pressedObject) override;
     void onPanelDoubleClick(int objectId) override;
     void onPanelRightPress(int objectId) override;

@@ -5,6 +5,7 @@
 #include "appearance/edge_hide.h"
 #include "appearance/layering.h"
 #include "appearance/window_size.h"
+#include "bookmarks/bookmark_file.h"
 #include "lifecycle/tray.h"
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
@@ -17,6 +18,9 @@
 
 namespace pagora {
 namespace {
+
+// A temporary file older than this is no replacement under way.
+constexpr int kStaleTemporarySeconds = 60;
 
 // A size from the settings file: 0 or less keeps the form's size, and no
 // window grows beyond the screen.
@@ -40,18 +44,39 @@ void applyWindowSize(ReaderState& state) {
 }
 
 void readWindowAndFontSettings(ReaderState& state) {
-    const Profile profile =
-        Profile::load(state.toolkit.files, settingsFilePath(state.toolkit.files));
+    const Profile profile = loadSettings(state);
     readSettingsSection(profile, kWindowSection, state);
     readSettingsSection(profile, kFontSection, state);
-    // Black text would vanish in a black colour key: key on blue 1 instead.
-    if (state.look.fontColor == 0) state.look.backgroundColor = 0x010000;
+    // Black text keys on blue 1, whatever the file's key; any other text is
+    // kept off a key it would be drawn alike with.
+    if (drawnColor(state.look.fontColor) == 0) state.look.backgroundColor = nextColor(0);
+    keepTextVisible(state);
+}
+
+// Settings or bookmarks that are there but cannot be read (another user's
+// files, say): the reader runs on its defaults and says so once.
+void sayWhatCannotBeRead(ReaderState& state) {
+    const Files& files = state.toolkit.files;
+    const auto unreadable = [&files](const Text& path) {
+        return files.exists(path) && !files.openForReading(path);
+    };
+    Text message;
+    if (unreadable(settingsFilePath(files))) message = kSettingsUnreadableMessage;
+    if (unreadable(bookmarkFilePath(files)))
+        message += (message.empty() ? "" : "\r\n") + Text(kBookmarksUnreadableMessage);
+    if (message.empty()) return;
+    state.toolkit.window.setAlwaysOnTop(false);
+    state.toolkit.dialogs.messageBox(message, "", MessageIcon::Warning, MessageButtons::Ok);
+    state.toolkit.window.setAlwaysOnTop(true);
 }
 
 }  // namespace
 
 void onMainWindowCreated(ReaderState& state) {
     Toolkit& tk = state.toolkit;
+    // What a reader killed while writing left beside its files.
+    for (const Text& path : {settingsFilePath(tk.files), bookmarkFilePath(tk.files)})
+        tk.files.removeStaleTemporaries(path, kStaleTemporarySeconds);
     readWindowAndFontSettings(state);
     applyMinimumWindowSize(state);
     applyWindowSize(state);
@@ -76,6 +101,7 @@ void onMainWindowCreated(ReaderState& state) {
     installMouseHook(state);
     if (!tk.files.exists(settingsFilePath(tk.files))) resetSettings(state);
     loadHotkeySettings(state);
+    sayWhatCannotBeRead(state);
     state.frame.width = tk.window.width();
     state.look.transparentLook = true;
     state.autoTurn.active = false;

@@ -6,6 +6,13 @@
 
 namespace pagora {
 
+// Said once at start-up when Pagora.ini or Bookmark.lst is there but cannot
+// be read.
+inline constexpr char kSettingsUnreadableMessage[] =
+    "无法读取设置文件Pagora.ini，本次使用默认设置。";
+inline constexpr char kBookmarksUnreadableMessage[] =
+    "无法读取书签文件Bookmark.lst，书签不会保存。";
+
 // The program: creates the state and the main window, runs the event loop
 // and frees the state. `bookPath` (a path Text, toolkit/file_names.h) is opened once the main
 // window exists, as a dropped file would be. The exit code.

@@ -9,8 +9,9 @@ namespace pagora {
 void toggleTransparency(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
     const bool toOpaque = state.look.transparentLook;
-    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.look.backgroundColor);
     state.look.fontColor = toOpaque ? kOpaqueTextColor : 0;
+    if (!toOpaque) keepTextVisible(state);  // black text over a black key
+    canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.look.backgroundColor);
     canvas.setTextColor(state.look.fontColor);
     applyLayering(state, state.look.windowAlpha);
     drawTitlePage(state);

@@ -218,7 +218,7 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
     if (fileSize_ > 0) {
         storage_ = uint64_t(fileSize_) <= SIZE_MAX ? BookStorage::make(size_t(fileSize_)) : nullptr;
         if (!storage_) {  // no memory for it
-            failure = LoadFailure::ReadError;
+            failure = LoadFailure::TooLarge;
             return std::nullopt;
         }
     }

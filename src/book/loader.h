@@ -42,10 +42,10 @@ struct BookLoadSettings {
 
 enum class LoadFailure { None, ReadError, TooLarge };
 
-// Reads `file` whole. Empty file: a book without boxes. A read error or a
-// book of more display lines than a 32-bit counter holds gives std::nullopt
-// and sets `failure`. A file that shrinks while it is read ends where its
-// reads end.
+// Reads `file` whole. Empty file: a book without boxes. A read error, or a
+// book larger than the memory the system grants or of more display lines than
+// a 32-bit counter holds (TooLarge), gives std::nullopt and sets `failure`. A file that shrinks
+// while it is read ends where its reads end.
 std::optional<BookModel> loadBook(ReadableFile& file, const BookLoadSettings& settings,
                                   LoadFailure* failure = nullptr);
 

@@ -41,4 +41,23 @@ void putBookmarkEntry(std::vector<Text>& lines, const Text& nameLine, const Text
     lines.push_back(dataLine);
 }
 
+bool removeBookmark(std::vector<Text>& lines, const std::optional<Text>& nameLine,
+                    const Text& dataLine) {
+    std::optional<size_t> book;  // the nearest name line above
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!isDataLine(lines[i])) {
+            book = i;
+            continue;
+        }
+        if (lines[i] != dataLine || nameLine.has_value() != book.has_value()) continue;
+        if (book && lines[*book] != *nameLine) continue;
+        const bool lastOfBook =
+            book && *book + 1 == i && (i + 1 == lines.size() || !isDataLine(lines[i + 1]));
+        lines.erase(lines.begin() + std::ptrdiff_t(i));
+        if (lastOfBook) lines.erase(lines.begin() + std::ptrdiff_t(*book));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace pagora

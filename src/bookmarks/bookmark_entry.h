@@ -4,6 +4,7 @@
 // "...<progress>%|:|<kind><month>-<day> <hour>:<minute>:<second>".
 // Lines that do not follow the format are kept as they are.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "toolkit/services.h"
@@ -34,5 +35,12 @@ double dataLineProgress(std::string_view dataCaption);
 // both are appended at the end. A name line that only contains `nameLine`
 // (the book "x.txt2" for "x.txt") is another book's and stays.
 void putBookmarkEntry(std::vector<Text>& lines, const Text& nameLine, const Text& dataLine);
+
+// Deletes one bookmark: the first data line equal to `dataLine` whose book is
+// `nameLine` (the nearest name line above it; none for a data line above every
+// name line). The name line goes with it when no other data line of the book
+// stays below it. False, changing nothing, when there is no such line.
+bool removeBookmark(std::vector<Text>& lines, const std::optional<Text>& nameLine,
+                    const Text& dataLine);
 
 }  // namespace pagora

@@ -65,6 +65,21 @@ std::optional<std::vector<Text>> readBookmarkFile(const Files& files) {
     return bookmarkLinesOf(*bytes);
 }
 
+std::optional<std::vector<Text>> changeBookmarkFile(
+    Files& files, const std::function<void(std::vector<Text>& lines)>& change) {
+    std::vector<Text> lines;
+    const FileChange outcome = files.changeLocked(
+        bookmarkFilePath(files),
+        [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
+            lines =
+                bytes ? bookmarkLinesOf(*bytes).value_or(std::vector<Text>{}) : std::vector<Text>{};
+            change(lines);
+            return bookmarkFileBytes(lines);
+        });
+    if (outcome == FileChange::Failed) return std::nullopt;
+    return lines;
+}
+
 bool flushBookmarkFile(Files& files, const std::vector<Text>& lines) {
     // The file usually says this already (every opening of the history writes
     // it back unchanged): then nothing is written.

@@ -1,6 +1,7 @@
 #pragma once
 // The file Bookmark.lst in the run directory: the bookmark lines,
 // each followed by CR LF, in code page 936 (the bytes are kept as they are).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,15 @@ std::string bookmarkFileBytes(const std::vector<Text>& lines);
 // Reads the bookmark file; nothing when it is missing, unreadable, empty or
 // blank. UI thread (it reads the whole file).
 std::optional<std::vector<Text>> readBookmarkFile(const Files& files);
+
+// Changes the bookmark file under its lock, so that what other readers wrote
+// meanwhile stays: the file is read afresh, `change` edits its lines (none
+// when it is missing or blank), and they are written back, each followed by
+// CR LF (nothing is written when that changes no byte). The lines the file
+// holds afterwards; nothing when it could not be read or written, the file
+// then untouched.
+std::optional<std::vector<Text>> changeBookmarkFile(
+    Files& files, const std::function<void(std::vector<Text>& lines)>& change);
 
 // Replaces the bookmark file with `lines` atomically (a temporary file, then
 // a rename); false when it could not be written, the old file untouched. A

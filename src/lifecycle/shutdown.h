@@ -10,6 +10,10 @@ namespace pagora {
 // hotkeys, records the automatic bookmark of the book being read, writes the
 // bookmark file, destroys the main window. Runs once; later calls do nothing.
 void shutDown(ReaderState& state);
+// The display is gone and the program is ending: what shutDown does that
+// needs no display, the automatic bookmark and the bookmark file. Nothing
+// once shutDown has begun; runs once.
+void shutDownWithoutDisplay(ReaderState& state);
 // The menu item 退出软件: shutDown (the program ends with its window).
 void exitFromMenu(ReaderState& state);
 // The quick menu's "Exit": shutDown, then the program ends at once with 0.

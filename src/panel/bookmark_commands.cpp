@@ -14,12 +14,16 @@ void addBookmarkFromMenu(ReaderState& state) {
     const MessageAnswer answer = tk.dialogs.messageBox("是否设置此页为书签？", "",
                                                        MessageIcon::None, MessageButtons::OkCancel);
     if (answer == MessageAnswer::Ok) {
-        recordBookmark(state, false);
+        const bool saved = saveBookmark(state, false) != BookmarkSave::NotSaved;
         if (state.panel.list) {
             state.panel.list->clearItems();
             fillBookmarkHistory(*state.panel.list);
-        } else {
-            flushBookmarkFile(tk.files, state.bookmarks.lines);
+        }
+        if (!saved && state.panel.list && state.panel.list->host()) {
+            // A full disk, or a file that cannot be written: the page is drawn
+            // again with the note on its status line.
+            state.notices.statusNote = kBookmarkNotSavedNote;
+            state.panel.list->host()->drawPage(state.book.currentPage);
         }
     }
     tk.window.setAlwaysOnTop(true);

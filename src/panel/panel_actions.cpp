@@ -81,8 +81,7 @@ void PanelList::openChapterRow() {
     hideSidePanel(*this);
     const Text title = item->caption;
     // The place left is kept before the jump.
-    recordBookmark(*reader_, true);
-    flushBookmarkFile(reader_->toolkit.files, reader_->bookmarks.lines);
+    saveBookmark(*reader_, true);
     host_->drawPage(pageOfChapter(reader_->book.model.boxes(), reader_->book.linesPerPage, title));
     installMouseHook(*reader_);
 }
@@ -99,19 +98,32 @@ void PanelList::deleteSelectedBookmark() {
     // every name line and makes a row of its own; a book row is no bookmark.
     const PanelItem row =
         child ? PanelItem{child->caption, child->expanded, child->line, {}, {}} : group;
-    const bool onlyRowOfGroup = child && item->children.size() == 1;
     if (!holdsDataLine(reader_->bookmarks.lines, row)) return;
     const MessageAnswer answer = reader_->toolkit.dialogs.messageBox(
         "是否删除书签？", "删除", MessageIcon::None, MessageButtons::OkCancel);
     if (answer != MessageAnswer::Ok) return;
     // The row's own data line goes, and its book's name line (always above
     // it) with it when no other bookmark of the book stays. The lines are
-    // checked again: they may have changed while the question was open.
+    // checked again: they may have changed while the question was open. The
+    // file is changed afresh under its lock, by the lines' bytes: another
+    // reader may have written it meanwhile.
     std::vector<Text>& lines = reader_->bookmarks.lines;
     if (!holdsDataLine(lines, row)) return;
-    const bool dropName = onlyRowOfGroup && groupNameLine(lines, group) && group.line < row.line;
-    lines.erase(lines.begin() + row.line);
-    if (dropName) lines.erase(lines.begin() + group.line);
+    std::optional<Text> nameLine;  // the nearest name line above: its book's
+    for (size_t i = size_t(row.line); i-- > 0;) {
+        if (!isDataLine(lines[i])) {
+            nameLine = lines[i];
+            break;
+        }
+    }
+    const Text dataLine = lines[size_t(row.line)];
+    const auto remove = [&](std::vector<Text>& edited) {
+        removeBookmark(edited, nameLine, dataLine);
+    };
+    if (auto fresh = changeBookmarkFile(reader_->toolkit.files, remove))
+        lines = std::move(*fresh);
+    else
+        remove(lines);
     updateScrollRange();
 }
 

@@ -88,6 +88,7 @@ class PanelList {
         host_ = std::move(host);
     }
     ReaderState* reader() const { return reader_; }
+    PanelHost* host() const { return host_.get(); }
 
     const std::vector<PanelItem>& items() const { return items_; }
     const std::vector<RowPosition>& rows() const { return rows_; }

@@ -47,7 +47,12 @@ void hideSidePanel(ReaderState& state) {
 void fillBookmarkHistory(PanelList& panel) {
     ReaderState* reader = panel.reader();
     if (!reader) return;
-    const std::vector<Text>& lines = reader->bookmarks.lines;
+    std::vector<Text>& lines = reader->bookmarks.lines;
+    // The file written back with its lines normalised, and the list made from
+    // what it holds now, other readers' entries included. A file that cannot
+    // be read or written leaves the lines as they are.
+    if (auto fresh = changeBookmarkFile(reader->toolkit.files, [](std::vector<Text>&) {}))
+        lines = std::move(*fresh);
     panel.clearItems();
     RowPosition group;
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -62,7 +67,6 @@ void fillBookmarkHistory(PanelList& panel) {
         }
     }
     panel.drawTree();
-    flushBookmarkFile(reader->toolkit.files, lines);
 }
 
 void fillChapterList(PanelList& panel) {

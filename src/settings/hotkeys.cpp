@@ -1,6 +1,7 @@
 #include "settings/hotkeys.h"
 
 #include "settings/desktop_shortcuts.h"
+#include "toolkit/desktop_input.h"
 
 namespace pagora {
 namespace {
@@ -13,13 +14,39 @@ constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage, HotkeyActi
                                           HotkeyAction::Transparency, HotkeyAction::AddBookmark,
                                           HotkeyAction::BookmarkHistory};
 
+constexpr int32_t kModifierMask = kModifierCtrl | kModifierShift | kModifierAlt | kModifierWin;
+
+// Whether an action registered before `action` (Boss first, then the others
+// in their order) has its combination. A combination set twice by hand in
+// Pagora.ini goes to the first action only: registering it again would move
+// it to the later one, and the Boss key would be taken away.
+bool heldByEarlierAction(const ReaderState& state, HotkeyAction action) {
+    const HotkeyBinding& mine = state.input.hotkeys[size_t(action)];
+    if (mine.keyCode == 0 || action == HotkeyAction::Boss) return false;
+    const auto sameCombination = [&](HotkeyAction other) {
+        const HotkeyBinding& theirs = state.input.hotkeys[size_t(other)];
+        return theirs.keyCode == mine.keyCode &&
+               (theirs.modifiers & kModifierMask) == (mine.modifiers & kModifierMask);
+    };
+    if (sameCombination(HotkeyAction::Boss)) return true;
+    for (HotkeyAction earlier : kLocalActions) {
+        if (earlier == action) return false;
+        if (sameCombination(earlier)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
+// A later duplicate gets no registration (id 0): the settings window shows
+// it as a combination that cannot be had.
 void registerHotkey(ReaderState& state, HotkeyAction action) {
     // What the desktop holds reaches the reader through the desktop alone.
     if (state.desktopShortcuts.held[size_t(action)]) return;
     HotkeyBinding& binding = bindingOf(state, action);
-    binding.hotkeyId = state.toolkit.keys.registerHotkey(binding.modifiers, binding.keyCode);
+    binding.hotkeyId = heldByEarlierAction(state, action)
+                           ? 0
+                           : state.toolkit.keys.registerHotkey(binding.modifiers, binding.keyCode);
 }
 
 void releaseHotkey(ReaderState& state, HotkeyAction action) {

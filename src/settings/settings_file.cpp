@@ -11,9 +11,23 @@ Text settingsFilePath(const Files& files) {
     return files.runDirectory() + "/Pagora.ini";
 }
 
+bool settingsFileUnreadable(const ReaderState& state) {
+    const Files& files = state.toolkit.files;
+    const Text path = settingsFilePath(files);
+    return files.exists(path) && !files.readAll(path);
+}
+
+Profile loadSettings(const ReaderState& state) {
+    const Files& files = state.toolkit.files;
+    const Text path = settingsFilePath(files);
+    if (auto bytes = files.readAll(path)) return Profile(std::move(*bytes));
+    Profile defaults;
+    if (files.exists(path)) writeResetValues(defaults);
+    return defaults;
+}
+
 void loadHotkeySettings(ReaderState& state) {
-    const Profile profile =
-        Profile::load(state.toolkit.files, settingsFilePath(state.toolkit.files));
+    const Profile profile = loadSettings(state);
     readSettingsSection(profile, kHotkeySection, state);
     registerAllHotkeys(state);
 }

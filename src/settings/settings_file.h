@@ -1,12 +1,20 @@
 #pragma once
 // Pagora.ini as a whole: where it lives, reading the hotkey section into the
 // state, and writing the defaults.
+#include "settings/profile.h"
 #include "state/reader_state.h"
 
 namespace pagora {
 
 // The run directory joined with "/Pagora.ini".
 Text settingsFilePath(const Files& files);
+
+// The settings to read: Pagora.ini's content, or the values a reset writes
+// when the file exists but cannot be read (the reader then runs on defaults,
+// hotkeys included, and leaves the file as it is).
+Profile loadSettings(const ReaderState& state);
+// Whether Pagora.ini is there but cannot be read.
+bool settingsFileUnreadable(const ReaderState& state);
 
 // Reads the 热键 section into `bossButton`, the six hotkeys and
 // `globalHotkeys`, then registers the hotkeys.

@@ -123,9 +123,7 @@ int editBoxOf(HotkeyAction action) {
 }
 
 Color deriveColorKey(PageLook& look, Color textColor) {
-    const uint8_t blue = blueOf(textColor);
-    look.backgroundColor =
-        rgb(redOf(textColor), greenOf(textColor), blue == 255 ? 254 : uint8_t(blue + 1));
+    look.backgroundColor = nextColor(textColor);
     return look.backgroundColor;
 }
 

@@ -105,6 +105,12 @@ struct AutoTurn {
     int32_t seconds = 0;
 };
 
+// What the reader has to tell the user in passing.
+struct Notices {
+    // Shown after the page header by the next page drawn, then dropped.
+    Text statusNote;
+};
+
 // Every part of the reader's state with its initial value.
 struct ReaderFields {
     OpenBook book;
@@ -117,7 +123,8 @@ struct ReaderFields {
     BookmarkLines bookmarks;
     AutoTurn autoTurn;
     DesktopShortcutsState desktopShortcuts;  // the desktop's own bindings (Wayland)
-    bool shutDownStarted = false;            // shutDown has run (it runs once)
+    Notices notices;
+    bool shutDownStarted = false;  // shutDown has run (it runs once)
 };
 
 // The state: its parts and the toolkit through which it reaches the platform.

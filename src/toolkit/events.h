@@ -35,6 +35,11 @@ class ReaderEvents {
     // another client, or the session ends the program (SIGTERM, SIGINT,
     // SIGHUP). May come more than once.
     virtual void onMainWindowWillBeDestroyed() = 0;
+    // The program is ending without its window: the display went away (the X
+    // server died or the connection broke) and the platform exits at once.
+    // Only what needs no display may be done; the window and every platform
+    // registration are gone or going with the process.
+    virtual void onDisplayLost() = 0;
     // The side panel's box: the mouse moved to (x, y), box pixels,
     // with `pressedObject` the object under a held button or 0; an object was
     // double-clicked or pressed with the right button.

@@ -6,6 +6,7 @@
 #include "view/encoding_menu.h"
 #include "view/page_renderer.h"
 #include "view/read_book.h"
+#include "view/title_page.h"
 
 namespace pagora {
 namespace {
@@ -19,11 +20,19 @@ struct LoadRequest {
 void loadAndShow(ReaderState& state, const LoadRequest& request) {
     cancelChapterIndex(state);  // the previous book's index is of no use now
     state.book.loadPath = request.path;
-    if (!readBook(state) && request.reportFailure) showLoadFailure(state);
+    BookRefusal refusal = BookRefusal::Unreadable;
+    const bool loaded = readBook(state, &refusal);
+    if (!loaded) {
+        if (request.reportFailure) showLoadFailure(state, refusal);
+        // The load's progress texts give way to the title page: no book is shown.
+        drawTitlePage(state);
+    }
     showEncodingChecks(state);
     redrawCurrentPage(state);
     if (request.after == AfterLoad::PageOnly) return;
-    buildChapterIndex(state);
+    // A file too large to load is not searched for chapters either: the
+    // search would read it for hours.
+    if (loaded || refusal != BookRefusal::TooLarge) buildChapterIndex(state);
     installMouseHook(state);
 }
 
@@ -36,9 +45,11 @@ bool endsWithTxt(const Text& path) {
 
 }  // namespace
 
-void showLoadFailure(ReaderState& state) {
-    state.toolkit.dialogs.messageBox(kLoadFailedMessage, "Error", MessageIcon::Error,
-                                     MessageButtons::Ok);
+void showLoadFailure(ReaderState& state, BookRefusal refusal) {
+    const char* message = refusal == BookRefusal::Empty      ? kEmptyBookMessage
+                          : refusal == BookRefusal::TooLarge ? kBookTooLargeMessage
+                                                             : kLoadFailedMessage;
+    state.toolkit.dialogs.messageBox(message, "Error", MessageIcon::Error, MessageButtons::Ok);
 }
 
 void openBook(ReaderState& state, const Text& path, AfterLoad after) {

@@ -2,10 +2,13 @@
 // Opening a book: from the open-file dialog, by a dropped file, or by a path
 // given at start. UI thread only.
 #include "state/reader_state.h"
+#include "view/read_book.h"
 
 namespace pagora {
 
 inline constexpr char kLoadFailedMessage[] = "载入TXT失败！";
+inline constexpr char kEmptyBookMessage[] = "载入TXT失败！文件中没有文字。";
+inline constexpr char kBookTooLargeMessage[] = "载入TXT失败！文件太大，本机无法载入。";
 
 // What follows the load of a book besides its first page.
 enum class AfterLoad {
@@ -14,7 +17,8 @@ enum class AfterLoad {
 };
 
 // Loads `path` and brings the view up to date: page 1, then what `after`
-// asks; the failure message when the book cannot be loaded. Asked for while a
+// asks; the failure message and the title page when the book cannot be
+// loaded. Asked for while a
 // load runs (from an event handled during it), the request waits and runs
 // once the running load has finished.
 void openBook(ReaderState& state, const Text& path, AfterLoad after = AfterLoad::IndexAndWatch);
@@ -33,7 +37,8 @@ std::optional<Text> askForBookPath(ReaderState& state);
 // ".txt" (any letter case) is opened; any other gets the failure message.
 void onFileDropped(ReaderState& state, const Text& path);
 
-// The failure message box ("载入TXT失败！", error icon, title "Error").
-void showLoadFailure(ReaderState& state);
+// The failure message box (error icon, title "Error"): "载入TXT失败！", for
+// a book without text or one too large the same with the reason.
+void showLoadFailure(ReaderState& state, BookRefusal refusal = BookRefusal::Unreadable);
 
 }  // namespace pagora

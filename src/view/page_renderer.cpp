@@ -1,5 +1,7 @@
 #include "view/page_renderer.h"
 
+#include <utility>
+
 #include "book/page_table.h"
 #include "settings/mouse_hook.h"
 #include "view/page_layout.h"
@@ -10,6 +12,8 @@ namespace {
 void drawHeader(ReaderState& state) {
     Text header = statusLine(state.book);
     if (state.autoTurn.active) header += "   [自动翻页..]";
+    if (!state.notices.statusNote.empty())
+        header += "   [" + std::exchange(state.notices.statusNote, {}) + "]";
     state.toolkit.canvas.drawText(kStatusLeft, kStatusTop, header);
 }
 

@@ -64,6 +64,13 @@ void installBook(ReaderState& state, BookModel&& book) {
         pageCountFor(double(state.book.model.totalLines()) / double(linesPerPage));
 }
 
+// Whether any text is left of the book once cleaned: a file of NUL bytes
+// only (all zeros, or a sparse file never written) leaves boxes without text.
+bool holdsText(const BookModel& book) {
+    return std::any_of(book.boxes().begin(), book.boxes().end(),
+                       [](const auto& box) { return !box->text().empty(); });
+}
+
 }  // namespace
 
 std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path) {
@@ -72,7 +79,9 @@ std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& pat
         readBookChoice(files, bookChoicesFilePath(files), path, Text(kEncodingChoiceKey)));
 }
 
-bool readBook(ReaderState& state) {
+bool readBook(ReaderState& state, BookRefusal* refusal) {
+    BookRefusal ignored;
+    BookRefusal& why = refusal ? *refusal : ignored;
     if (state.book.loadRunning) return false;  // a nested request: the caller queues it
     RunningLoad running(state);
     // The path is taken once: events that run during the load cannot change
@@ -82,16 +91,24 @@ bool readBook(ReaderState& state) {
     showLoadStarted(state);
     const int64_t t0 = state.toolkit.clock.uptimeMs();
 
+    why = BookRefusal::Unreadable;
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
-    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path));
+    LoadFailure failure = LoadFailure::None;
+    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path), &failure);
     file.reset();
     // The widths it measured are written once the page is up.
     state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });
-    returnFreedMemory();      // what the loader's workers used on the way
-    if (!book) return false;  // unreadable, or too large for the 32-bit counters
+    returnFreedMemory();  // what the loader's workers used on the way
+    if (!book) {
+        if (failure == LoadFailure::TooLarge) why = BookRefusal::TooLarge;
+        return false;
+    }
     state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
-    if (book->empty()) return false;
+    if (!holdsText(*book)) {
+        why = BookRefusal::Empty;
+        return false;
+    }
 
     installBook(state, std::move(*book));
     state.toolkit.window.setTitle(bookNameOf(path));

@@ -14,14 +14,21 @@ namespace pagora {
 // meanwhile. Progress texts are written on the canvas. On success: the book
 // model is filled, the window title is the book's name, currentPage = 1,
 // currentBookPath = loadPath, the panel lists the chapters, and true is
-// returned. False when the file cannot be opened or read, is empty, or is too
-// large for the 32-bit line and page counters; the model is then empty (pageCount 0) and
+// returned. False when the file cannot be opened or read, holds no text once
+// cleaned, or is too large for the memory or the 32-bit line and page
+// counters; the model is then empty (pageCount 0) and
 // currentPage and currentBookPath keep their values. While a load runs
 // (state.book.loadRunning), a nested call returns false at once and changes
 // nothing; queuing such requests is the caller's task.
 // The book's encoding is the one the reader chose for it (kept in the
 // choices file under kEncodingChoiceKey), or else judged from its bytes.
-bool readBook(ReaderState& state);
+// `refusal`, when given, says why a load gave no book.
+enum class BookRefusal {
+    Unreadable,  // missing, no regular file, or a read failed
+    Empty,       // no text once cleaned (an empty file, one of NUL bytes only)
+    TooLarge,    // more than this machine's memory or the line counters hold
+};
+bool readBook(ReaderState& state, BookRefusal* refusal = nullptr);
 
 // The encoding the reader chose for the book at `path`; none when it is
 // judged (or the choices file cannot be read).

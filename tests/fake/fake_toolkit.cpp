@@ -345,6 +345,31 @@ void FakeDesktopShortcuts::answerLastBind(const std::map<std::string, Text>& tri
     if (receiver) receiver->onDesktopShortcutsBound(bound);
 }
 
+std::unique_ptr<ReadableFile> FaultyFiles::openForReading(const Text& path) const {
+    return unreadable.count(path) ? nullptr : PosixFiles::openForReading(path);
+}
+
+std::optional<std::string> FaultyFiles::readAll(const Text& path) const {
+    return unreadable.count(path) ? std::nullopt : PosixFiles::readAll(path);
+}
+
+bool FaultyFiles::replaceAll(const Text& path, std::string_view bytes) {
+    return !writesFail && !unreadable.count(path) && PosixFiles::replaceAll(path, bytes);
+}
+
+FileChange FaultyFiles::changeLocked(const Text& path, const FileBytesChange& change) {
+    if (unreadable.count(path)) return FileChange::Failed;
+    if (!writesFail) return PosixFiles::changeLocked(path, change);
+    bool written = false;  // what a full disk refuses
+    const FileChange outcome = PosixFiles::changeLocked(
+        path, [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
+            const std::optional<std::string> changed = change(bytes);
+            written = changed != bytes;
+            return std::nullopt;
+        });
+    return outcome == FileChange::Unchanged && written ? FileChange::Failed : outcome;
+}
+
 FakeToolkit::FakeToolkit()
     : root(makeTempRoot()), files(root.string()), toolkit_{window, canvas, dialogs,  timers,
                                                            events, clock,  files,    measurer,

@@ -336,6 +336,21 @@ class FakeKeyGrabs : public KeyGrabs {
     int32_t nextId_ = 0xC000;
 };
 
+// Files in a real folder that fail as a full disk or another user's files
+// do: with `writesFail` nothing can be written (the files stay as they are),
+// and the paths in `unreadable` are there but cannot be read.
+class FaultyFiles : public PosixFiles {
+  public:
+    using PosixFiles::PosixFiles;
+    std::unique_ptr<ReadableFile> openForReading(const Text& path) const override;
+    std::optional<std::string> readAll(const Text& path) const override;
+    bool replaceAll(const Text& path, std::string_view bytes) override;
+    FileChange changeLocked(const Text& path, const FileBytesChange& change) override;
+
+    bool writesFail = false;
+    std::set<Text> unreadable;
+};
+
 // Mouse watches held in memory; `event` plays a desktop mouse event to each.
 class FakeMouseWatch : public MouseWatch {
   public:

@@ -39,7 +39,8 @@ gui_check "and leaves the open book" title_is second
 # A crash: the socket file stays behind.
 kill -9 "$READER_PID"
 wait "$READER_PID" 2>/dev/null || true
-gui_check "the killed reader left its socket" test -S "$XDG_RUNTIME_DIR/pagora.socket"
+left_socket() { test -S "$(ls "$XDG_RUNTIME_DIR"/pagora*.socket | head -n1)"; }
+gui_check "the killed reader left its socket" left_socket
 gui_start_reader "$dir" "$dir/books/first.txt"
 MAIN_WINDOW="$(gui_main_window)"
 gui_check "the next start is a reader of its own" gui_wait_for 10 title_is first

@@ -270,6 +270,8 @@ TEST_F(LoaderTest, FailedLoadsLeaveNoBookAndKeepThePage) {
         {"missing file", fake.path("missing.txt"), 2},
         {"directory", fake.path("folder.txt"), 2},
         {"empty file", (fake.writeFile("empty.txt", ""), fake.path("empty.txt")), 4},
+        {"only line breaks", (fake.writeFile("breaks.txt", "\r\n\r\n\n"), fake.path("breaks.txt")),
+         4},
     };
     for (const auto& c : cases) {
         state.book.loadPath = c.path;
@@ -304,7 +306,6 @@ TEST_F(LoaderTest, BadInputNeverCrashesOrHangs) {
         {"a mebibyte of NUL before text", std::string(2 << 20, '\0') + "abc"},
         {"invalid UTF-8 after a valid start", utf8Start + std::string(100, '\xFF')},
         {"UTF-16", utf16},
-        {"only line breaks", "\r\n\r\n\n"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(load("bad.txt", c.bytes)) << c.label;

@@ -310,7 +310,7 @@ TEST_F(Panel, ASelectionThatNamesNoEntryDoesNothing) {
     hover(4);
     ASSERT_EQ(state.panel.list->selection(), (RowPosition{2, 1, 0}));
     // The list is refilled with fewer entries under the resting highlight.
-    state.bookmarks.lines.resize(2);
+    fake.writeFile("Bookmark.lst", "a|:|" + book + "\r\n...1%|:|A 1-1 0:0:0\r\n");
     fillBookmarkHistory(*state.panel.list);
     app.onPanelDoubleClick(1);
     EXPECT_TRUE(state.book.currentBookPath.empty());

@@ -2,11 +2,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QThread>
+#include <cstdio>
 #include <utility>
 
 #include "toolkit/qt/fonts.h"
 #include "toolkit/qt/main_widget.h"
 #include "toolkit/qt/session_signals.h"
+#include "toolkit/x11/x11_connection.h"
 #include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
@@ -25,6 +28,28 @@ int nameApplication() {
     return 0;
 }
 
+// The platform whose reader runs, for the message handler below.
+QtPlatform* running = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+// When the display goes away (the X server died, a remote session dropped),
+// Qt warns that the X11 connection broke and ends the process with exit() at
+// once: the program's loop is never left. The warning is the last moment the
+// reader is whole (exit() destroys the thread's objects, the text
+// conversions among them, before anything registered with it runs), so the
+// reader is told there, once its connection is seen broken.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (running && type != QtDebugMsg && type != QtInfoMsg && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        xcb_connection_t* c = x11::connection();
+        if (c && xcb_connection_has_error(c)) running->displayLost();
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 }  // namespace
 
 QtPlatform::QtPlatform()
@@ -37,10 +62,20 @@ QtPlatform::QtPlatform()
     (void)named;
 }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform() {
+    if (running == this) running = nullptr;
+}
+
+void QtPlatform::displayLost() {
+    running = nullptr;
+    if (ReaderEvents* events = std::exchange(events_, nullptr)) events->onDisplayLost();
+}
 
 void QtPlatform::createMainWindow(ReaderEvents& events) {
     events_ = &events;
+    static const QtMessageHandler handler = previousHandler = qInstallMessageHandler(onQtMessage);
+    (void)handler;
+    running = this;
     input_.setEvents(&events);
     shortcuts_.setEvents(&events);
     widget_ = std::make_unique<MainWidget>(canvas_);
@@ -95,6 +130,7 @@ int QtPlatform::runEventLoop() {
     widget_.reset();
     signals_.reset();
     events_ = nullptr;
+    running = nullptr;
     created_ = false;
     return loop_.exitCode().value_or(code);
 }

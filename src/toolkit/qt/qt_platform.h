@@ -37,6 +37,10 @@ class QtPlatform : public Platform {
     // ignored.
     void openHandedBook(const Text& path);
 
+    // The display went away while the reader runs, and Qt is about to end
+    // the process: the reader is told, once.
+    void displayLost();
+
   private:
     // The window is going, whoever asked: the reader shuts down (once), and
     // the loop ends with it.

@@ -7,13 +7,18 @@
 // kernel drops the lock with the process, so a reader that crashed blocks
 // nothing. Beside the lock it listens on a local socket; a later start finds
 // the lock taken and sends its book's path over that socket. Lock and socket
-// live in $XDG_RUNTIME_DIR, else in /tmp/pagora-<uid> (both only the user's).
+// are named after the X display (one reader per display) and live in
+// $XDG_RUNTIME_DIR, else in a folder of the user's cache (both only the
+// user's); the reader makes them again when they are deleted under it.
+#include <sys/types.h>
+
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
 
 class QLocalServer;
+class QTimer;
 
 namespace pagora::qt {
 
@@ -49,6 +54,11 @@ class SingleInstance : public QObject {
   private:
     bool tryLock();
     void accept();
+    // Listens afresh on socketPath_, replacing whatever lies there.
+    bool startServer();
+    // Every second: a lock or socket file deleted (or replaced) under the
+    // running reader is made again.
+    void keepFiles();
 
     bool usable_ = false;
     int lockFd_ = -1;  // held by the first start
@@ -56,6 +66,9 @@ class SingleInstance : public QObject {
     std::string socketPath_;
     std::function<void(std::string)> onPath_;
     std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<QTimer> watch_;
+    std::string directory_;
+    ino_t socketInode_ = 0;  // of the socket file the server made
 };
 
 }  // namespace pagora::qt
