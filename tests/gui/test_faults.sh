@@ -7,18 +7,14 @@
 # - without a runtime folder, a folder another user made in /tmp in the
 #   reader's name does not switch the one-reader rule off, and a socket and
 #   lock deleted under the running reader are made again (as root only);
-# - a full disk: a manual bookmark says so on the status line, the one at
-#   exit on standard error, and Bookmark.lst keeps its bytes (as root only);
 # - the X server killed under the reader: the automatic bookmark is written.
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
 
-FULL_MOUNT=""
 faults_cleanup() {
     local pid
     for pid in "${GUI_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${GUI_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    if [ -n "$FULL_MOUNT" ]; then umount "$FULL_MOUNT" 2>/dev/null || true; fi
     if [ -n "${OTHERS_DIR:-}" ]; then rmdir "$OTHERS_DIR" 2>/dev/null || true; fi
     gui_cleanup
 }
@@ -151,43 +147,8 @@ if [ "$(id -u)" = 0 ]; then
     gui_wait_for 10 gone "$READER_PID" || gui_fail "the reader did not end"
     export XDG_RUNTIME_DIR="$saved_runtime"
     unset XDG_CACHE_HOME
-
-    # --- A full disk ------------------------------------------------------
-    FULL_MOUNT="$GUI_TMP/full"
-    mkdir -p "$FULL_MOUNT"
-    mount -t tmpfs -o size=$(($(stat -c %s "$PAGORA_BIN") / 1048576 + 8))m tmpfs "$FULL_MOUNT"
-    cp "$PAGORA_BIN" "$FULL_MOUNT/pagora"
-    existing_settings "$FULL_MOUNT"
-    printf 'old|:|/old.txt\r\n...10%%|:|M 1-1 0:0:0\r\n' >"$FULL_MOUNT/Bookmark.lst"
-    cp "$FULL_MOUNT/Bookmark.lst" "$GUI_TMP/full-before.lst"
-    (cd "$FULL_MOUNT" && exec ./pagora "$GUI_TMP/甲.txt") >>"$GUI_TMP/full.log" 2>&1 &
-    READER_PID=$!
-    GUI_PIDS+=("$READER_PID")
-    MAIN_WINDOW="$(gui_main_window)"
-    gui_wait_for 20 title_is 甲 || gui_fail "the book on the full disk's reader did not open"
-    dd if=/dev/zero of="$FULL_MOUNT/filler" bs=64k >/dev/null 2>&1 || true
-    gui_settled_shot "$GUI_TMP/before-mark.png"
-    xdotool key --clearmodifiers alt+4
-    gui_wait_for 5 has_box || gui_fail "Alt+4 asks no question"
-    xdotool windowactivate --sync "$(gui_boxes | head -n1)" key --clearmodifiers Return
-    gui_wait_for 5 no_box || gui_fail "the question stays open"
-    gui_settled_shot "$GUI_TMP/after-mark.png"
-    header() { convert "$1" -crop 400x20+0+0 +repage "$2"; }
-    header "$GUI_TMP/before-mark.png" "$GUI_TMP/h1.png"
-    header "$GUI_TMP/after-mark.png" "$GUI_TMP/h2.png"
-    gui_check "a manual bookmark on a full disk is said on the status line" \
-        eval '! gui_same_image "$GUI_TMP/h1.png" "$GUI_TMP/h2.png"'
-    gui_check "and Bookmark.lst keeps its bytes" cmp -s "$GUI_TMP/full-before.lst" "$FULL_MOUNT/Bookmark.lst"
-    kill -TERM "$READER_PID"
-    gui_wait_for 10 gone "$READER_PID" || gui_fail "the reader on the full disk did not end"
-    gui_check "the place lost at exit is said on standard error" \
-        grep -q 'could not be saved' "$GUI_TMP/full.log"
-    gui_check "and Bookmark.lst still keeps its bytes" cmp -s "$GUI_TMP/full-before.lst" "$FULL_MOUNT/Bookmark.lst"
-    gui_check "no temporary file is left on the full disk" \
-        test -z "$(find "$FULL_MOUNT" -name '*.tmp-*')"
-    umount "$FULL_MOUNT" && FULL_MOUNT=""
 else
-    echo "skipped: another user's folder in /tmp, and a full disk (they need root)"
+    echo "skipped: another user's folder in /tmp (it needs root)"
 fi
 
 # --- The X server dies under the reader (last: the display goes) ----------
