@@ -52,7 +52,13 @@ gui_cleanup() {
     for ((i = ${#GUI_PIDS[@]} - 1; i >= 0; i--)); do
         pid="${GUI_PIDS[$i]}"
         kill "$pid" 2>/dev/null || true
+        # A process that ignores the request (a window manager may, while it
+        # ends) must not hold the test up: it is killed after 5 s.
+        (sleep 5 && kill -KILL "$pid" 2>/dev/null) &
+        local killer=$!
         wait "$pid" 2>/dev/null || true
+        kill "$killer" 2>/dev/null || true
+        wait "$killer" 2>/dev/null || true
     done
     if [ -n "${GUI_TMP:-}" ] && [ -z "${GUI_KEEP:-}" ]; then rm -rf "$GUI_TMP"; fi
     if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
