@@ -65,9 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(kit->readFile("Bookmark.lst") == (lines.empty() ? file : bookmarkFileBytes(lines)));
 
     state.book.currentBookPath = book;
+    // With no page shown there is no place to record: the entry stays as it was.
     state.book.pageCount = pages;
     state.book.currentPage = std::min(page, pages);
-    FUZZ_CHECK(recordBookmark(state, how & 4));
+    FUZZ_CHECK(recordBookmark(state, how & 4) == (pages > 0));
+    if (pages == 0) {
+        FUZZ_CHECK(state.bookmarks.lines == lines);
+        return 0;
+    }
     const Lines& after = state.bookmarks.lines;
     const Text nameLine = nameLineOf(book);
     const auto at = std::find(lines.begin(), lines.end(), nameLine);

@@ -85,10 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkModel(*model);
-    if (!model->isUtf8()) {
-        // Nothing but line breaks (LF, CR LF) and the bytes 0x00 and 0x1A is lost.
+    if (!isConverted(model->encoding())) {
+        // Taken as it is: nothing but a byte-order mark, line breaks (LF, CR LF)
+        // and the bytes 0x00 and 0x1A is lost.
         std::string kept, expected, joined;
-        for (char c : book)
+        for (char c : book.substr(encodingMarkLength(model->encoding(), book)))
             if (c != '\0' && c != '\x1a') kept += c;
         for (size_t i = 0; i < kept.size(); ++i) {
             if (kept[i] == '\n' || (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n'))
