@@ -26,9 +26,11 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encoding,
                                           const std::atomic<bool>* stop, size_t pieceBytes) {
     // Whether a match begins at a place is decided by the bytes after it up
-    // to its separator byte (at most 17: 第, 12 bytes, the heading word, the
-    // separator); the rest of the match runs to the next line feed.
-    constexpr size_t kDecidingBytes = 32;
+    // to its separator (at most 30: 第, 6 characters of up to 4 bytes, the
+    // heading word, the separator) and by whether the place is a character
+    // start (the 3 bytes after it); the rest of the match runs to the next
+    // line feed.
+    constexpr size_t kDecidingBytes = 64;
     const boost::regex pattern = compileChapterPattern();
     ChapterTextReader reader(file, encoding, pieceBytes);
     std::vector<Text> titles;
@@ -52,7 +54,8 @@ std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encod
             if (match.length > 0) titles.emplace_back(window, match.offset, match.length);
             searchedTo = end;
         }
-        window.erase(0, std::max(next, searchedTo));
+        // The next window starts on a character, as the text does.
+        window.erase(0, std::max(CharacterStarts(window).startAtOrBefore(next), searchedTo));
     }
     if (titles.empty()) titles.emplace_back(noChaptersText);
     return titles;

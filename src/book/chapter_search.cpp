@@ -11,7 +11,8 @@ namespace {
 // point in the third alternative.
 constexpr size_t kNumeralsBeforePoint = 12;
 
-// The bytes "[\s　]" accepts after the point: ASCII white space or A1.
+// The bytes that may follow the point: ASCII white space (the line feed ends
+// the line) or A1 (the first byte of 　).
 bool isBlankAfterPoint(unsigned char b) {
     return b == ' ' || (b >= 0x09 && b <= 0x0D) || b == 0xA1;
 }
@@ -54,11 +55,12 @@ class AnchorScanner {
         }
         return size_;
     }
-    // A "." at or after `from` with a separator byte after it.
+    // A "." at or after `from` with a separator byte or the text's end after it.
     size_t findPoint(size_t from) const {
         for (size_t at = from; at < size_;) {
             const size_t point = findByte(at, '.');
-            if (point + 1 >= size_) return size_;
+            if (point >= size_) return size_;
+            if (point + 1 == size_) return point;
             if (isBlankAfterPoint(data_[point + 1])) return point;
             at = point + 1;
         }
@@ -71,40 +73,54 @@ class AnchorScanner {
     bool diValid_ = false, parenValid_ = false, pointValid_ = false;
 };
 
-// [81-FE][30-39][81-FE][30-39] at `s`.
-bool fourByteShape(const unsigned char* s) {
-    const auto lead = [](unsigned char b) { return b >= 0x81 && b != 0xFF; };
-    const auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
-    return lead(s[0]) && digit(s[1]) && lead(s[2]) && digit(s[3]);
-}
-
-// Whether a match at `at` would begin inside a four-byte sequence (a
-// character the code page lacks): at its second or its last byte, both ASCII
-// digits, which the numerals of the expression accept. Code page 936 text
-// never has that shape (a digit after a byte of 0x81 or more is the byte
-// after a two-byte character, and a digit never follows a lead byte).
-bool insideFourByteSequence(std::string_view text, size_t at) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    if (at >= text.size() || s[at] < 0x30 || s[at] > 0x39) return false;
-    return (at >= 3 && fourByteShape(s + at - 3)) ||
-           (at >= 1 && at + 2 < text.size() && fourByteShape(s + at - 1));
-}
-
 bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
 
 }  // namespace
 
-std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern) {
+bool CharacterStarts::isStart(size_t at) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
+    size_t from = known_;
+    for (size_t p = at; p > known_; --p) {
+        const unsigned char b = s[p - 1];
+        if (b < 0x40 && (b < 0x30 || b > 0x39)) {
+            from = p;  // b is a character of its own, so one starts after it
+            break;
+        }
+    }
+    size_t previous = from;
+    while (from < at) {
+        previous = from;
+        from += characterLength(text_, from);
+    }
+    known_ = from == at ? at : previous;
+    return from == at;
+}
+
+namespace {
+
+boost::match_flag_type flagsAt(const char* at, const char* begin) {
+    // Lets "^", "\b" and look-behinds see the byte before a search that
+    // starts inside the text.
+    return at > begin ? boost::match_default | boost::match_prev_avail : boost::match_default;
+}
+
+}  // namespace
+
+std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern,
+                                              const std::atomic<bool>* stop) {
     std::vector<ChapterMatch> matches;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
+    CharacterStarts starts(text);
     boost::cmatch match;
-    for (const char* from = begin; from <= end && boost::regex_search(from, end, match, pattern);) {
+    for (const char* from = begin;
+         from <= end && !stopped(stop) &&
+         boost::regex_search(from, end, match, pattern, flagsAt(from, begin));) {
         const size_t offset = size_t(match[0].first - begin);
         const size_t length = size_t(match[0].length());
-        if (insideFourByteSequence(text, offset)) {
+        if (!starts.isStart(offset)) {
             from = begin + offset + 1;
             continue;
         }
@@ -120,21 +136,25 @@ std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::reg
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     AnchorScanner anchors(text);
+    CharacterStarts starts(text);
     boost::cmatch match;
-    // No place before a candidate can begin a match, so the first candidate at
-    // which the expression matches continuously is where a plain search from
-    // `from` would have found its match, and it finds the same one there.
+    // No place before a candidate can begin a match, so the first candidate
+    // on a character start at which the rule matches continuously is where a
+    // plain search from `from` would have kept its match, and it finds the
+    // same one there.
     for (size_t from = 0;;) {
         const size_t at = anchors.nextCandidate(from);
         if (at >= anchors.size() || stopped(stop)) break;
         bool found = false;
-        try {
-            found = boost::regex_search(begin + at, end, match, pattern,
-                                        boost::match_default | boost::match_continuous);
-        } catch (const std::runtime_error&) {
-            found = false;  // the engine's complexity limit: no match here
+        if (starts.isStart(at)) {
+            try {
+                found = boost::regex_search(begin + at, end, match, pattern,
+                                            flagsAt(begin + at, begin) | boost::match_continuous);
+            } catch (const std::runtime_error&) {
+                found = false;  // the engine's complexity limit: no match here
+            }
         }
-        if (!found || insideFourByteSequence(text, at)) {
+        if (!found) {
             from = at + 1;
             continue;
         }

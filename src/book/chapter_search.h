@@ -1,6 +1,6 @@
 #pragma once
-// Finding every match of the chapter expression in a text. Pure functions;
-// any thread may call them, each with the compiled expression it is given.
+// Finding every match of a chapter rule in a text. Pure functions; any thread
+// may call them, each with the compiled rule it is given.
 #include <atomic>
 #include <boost/regex.hpp>
 #include <cstddef>
@@ -16,18 +16,58 @@ struct ChapterMatch {
     bool operator==(const ChapterMatch&) const = default;
 };
 
-// All non-overlapping matches, left to right, the plain way: search from the
-// start, then again from the end of each match (one byte further after an
-// empty match). A match that would begin inside a four-byte sequence is none
-// (the search goes on from the byte after its start). The reference the fast search is held to;
-// slow on a large book.
-std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern);
+// The length of the character at `at` (< text.size()) of a code page 936
+// text: 4 for a lead byte, a digit, a lead byte and a digit (the four-byte
+// sequences of characters the code page lacks), 2 for a lead byte (81..FE)
+// and a trail byte (40..FE but 7F), else 1 (ASCII, and a stray byte).
+inline size_t characterLength(std::string_view text, size_t at) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto lead = [](unsigned char b) { return b >= 0x81 && b != 0xFF; };
+    const auto digit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+    if (!lead(s[at]) || at + 1 >= text.size()) return 1;
+    const unsigned char next = s[at + 1];
+    if (digit(next)) return at + 3 < text.size() && lead(s[at + 2]) && digit(s[at + 3]) ? 4 : 1;
+    return next >= 0x40 && next != 0x7F && next != 0xFF ? 2 : 1;
+}
 
-// Exactly the matches of searchChaptersPlain for the chapter expression, found
-// by trying it only where one of its matches can begin: at the bytes B5 DA
-// (第), at "(", and up to 12 bytes before a "." that is followed by a separator
-// byte. `pattern` must be compileChapterPattern(). When `stop` becomes true the
-// search ends early and its result is incomplete.
+// Tells whether places of a text are the first bytes of characters (as
+// characterLength cuts it from the start). The places asked about must not
+// decrease from one call to the next. A byte below 0x40 other than a digit is
+// never part of a longer character, so the cut is taken up again after the
+// last such byte before the place asked about: the cost is about one look at
+// each byte of the text in all.
+class CharacterStarts {
+  public:
+    explicit CharacterStarts(std::string_view text) : text_(text) {}
+    bool isStart(size_t at);
+    // The last character start at or before `at` (the same rule for `at`).
+    size_t startAtOrBefore(size_t at) {
+        isStart(at);
+        return known_;
+    }
+
+  private:
+    std::string_view text_;
+    size_t known_ = 0;  // a character start at or before every place asked about so far
+};
+
+// All non-overlapping matches of any rule, left to right, the plain way:
+// search from the start, and again from the end of each match (one byte
+// further after an empty one); a match that does not begin on a character's
+// first byte is none, and the search goes on from the byte after its start.
+// The search for the rules that have no faster one, and the reference the
+// fast search is held to. Throws std::runtime_error when Boost.Regex gives up
+// on the rule's complexity. When `stop` becomes true the search ends early
+// and its result is incomplete.
+std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern,
+                                              const std::atomic<bool>* stop = nullptr);
+
+// Exactly the matches of searchChaptersPlain for the built-in rule, found by
+// trying it only where one of its matches can begin: at the bytes B5 DA (第),
+// at "(", and up to 12 bytes before a "." that a blank, the line's end or the
+// text's end follows, each on a character's first byte. `pattern` must be
+// compileChapterPattern(). When `stop` becomes true the search ends early and
+// its result is incomplete.
 std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::regex& pattern,
                                          const std::atomic<bool>* stop = nullptr);
 

@@ -60,7 +60,7 @@ TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
         bool utf8;
         std::vector<Text> expected;
     } cases[] = {
-        {"blank lines kept", "第一章\r\n\r\n第二章 x\r\n", false, {"第一章\r\n\r\n第二章 x\r"}},
+        {"blank lines kept", "第一章\r\n\r\n第二章 x\r\n", false, {"第一章\r", "第二章 x\r"}},
         {"0x00 and 0x1A dropped, text after them kept",
          std::string("第\0一章 风\x1A起\r\n\x1A第二章 云\r\n", 27),
          false,
@@ -74,6 +74,62 @@ TEST(ChapterIndexBuild, ReadsTheFileAsTheLoaderSeesIt) {
         {"empty file", "", false, none()},
     };
     for (const auto& c : cases) EXPECT_EQ(indexOf(c.bytes, c.utf8), c.expected) << c.label;
+}
+
+// The built-in rule matches by characters: each line is indexed as a code
+// page 936 book and as its UTF-8 twin, and both give the same entries.
+TEST(ChapterIndexBuild, BuiltInRuleMatchesByCharactersInBothEncodings) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<Text> expected;
+    } cases[] = {
+        {"a heading", "第一章 风起\r\n正文\r\n", {"第一章 风起\r"}},
+        {"第一回。 in prose", "他读到第一回。又说\r\n", none()},
+        {"第二卷， in prose", "翻开第二卷，他说\r\n", none()},
+        {"第一部” in prose", "“这是第一部”\r\n", none()},
+        {"第 from a trail byte and a lead byte", "业冢章 x\r\n", none()},
+        {"第 and its heading word on two lines", "第一\r\n章 开始\r\n", none()},
+        {"heading word and separator on two lines", "第一章\r\n开始\r\n", {"第一章\r"}},
+        {"an LF book: the heading word ends the line", "第九回\n他\n", {"第九回"}},
+        {"the point of a numbered line", "1. 开始\n2.\n", {"1. 开始", "2."}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(indexOf(c.text, false), c.expected) << c.label << ", code page 936";
+        EXPECT_EQ(indexOf(cp936ToUtf8(c.text), true), c.expected) << c.label << ", UTF-8";
+    }
+}
+
+// What the expression of earlier versions, matched byte by byte, found at the
+// start of a line on the generated novels (their headings) is still found,
+// byte for byte.
+TEST(ChapterIndexBuild, BuiltInRuleKeepsTheHeadingsOfTheGeneratedNovels) {
+    const boost::regex bytewise(
+        "\xB5\xDA.{1,12}(\xD5\xC2|\xBD\xDA|\xBE\xED|\xBC\xAF|\xB2\xBF|\xC6\xAA|"
+        "\xBB\xD8)[\\s\xA1\xA1:\xA3\xBA\\.\xA1\xA2][^\\n]*",
+        boost::regex::perl);
+    struct Case {
+        const char* label;
+        tools::BookOptions options;
+    } cases[] = {
+        {"modern", {.sizeBytes = 2 << 20, .seed = 3}},
+        {"modern, LF", {.sizeBytes = 1 << 20, .lfOnly = true, .seed = 4}},
+        {"classical", {.sizeBytes = 2 << 20, .seed = 5, .classical = true}},
+    };
+    for (const auto& c : cases) {
+        const std::string book = tools::generateBook(c.options);
+        const std::vector<Text> found = findChapterTitles(book);
+        size_t headings = 0, at = 0;
+        for (boost::sregex_iterator it(book.begin(), book.end(), bytewise), end; it != end; ++it) {
+            const size_t offset = size_t(it->position());
+            if (offset > 0 && book[offset - 1] != '\n') continue;
+            ++headings;
+            const Text heading = it->str();
+            while (at < found.size() && found[at] != heading) ++at;
+            ASSERT_LT(at, found.size()) << c.label << ": lost " << offset;
+        }
+        EXPECT_GT(headings, 10u) << c.label;
+    }
 }
 
 TEST(ChapterIndexBuild, FileThatCannotBeOpenedGivesNoChapters) {
@@ -118,6 +174,7 @@ TEST(ChapterIndexBuild, SearchInPiecesFindsWhatThePlainSearchOfTheWholeTextFinds
          "第3章\r\n第4章\r\n第5章\r\n(一) 引子\r\n(12) x\r\n1. 开始\r\n1234567. x\r\n", false},
         {"a heading on a long line", lineOf("第一章 ", 20000, "\r\n第二章 b\r\n"), false},
         {"a heading split over two lines", "x第\r\n一章 开始\r\n", false},
+        {"a four-byte character before a heading", "\x81\x30\x81\x30第一章 a\r\n", false},
         {"a heading at the very end, no line break", "abc\r\n第一章 结尾", false},
         {"NUL bytes around a heading", std::string("\0第\0一章 风起\r\n\0", 15), false},
         {"no heading", std::string(3000, 'x'), false},

@@ -19,14 +19,58 @@ std::vector<Text> none() {
     return {Text(noChaptersText)};
 }
 
-TEST(ChapterPattern, IsTheCodePage936BytesOfTheExpression) {
-    EXPECT_EQ(chapterPattern.size(), 184u);
-    EXPECT_EQ(chapterPattern.substr(0, 2), "\xB5\xDA") << "第";
-    EXPECT_NE(chapterPattern.find("[\\s\xA1\xA1:\xA3\xBA\\.\xA1\xA2]"), std::string_view::npos)
-        << "separator set: 　 : ： . 、 as bytes";
-    EXPECT_NE(chapterPattern.find("|\xC1\xE3|\xB0\xD9|\xC7\xA7|[0-9]){1,6}\\."),
-              std::string_view::npos)
-        << "零 百 千 then digits before the point";
+// Rules are written by characters and matched by characters: each case is a
+// rule, a text and the matches the plain search gives ("" for none).
+TEST(ChapterRule, MatchesByCharacters) {
+    struct Case {
+        const char* label;
+        const char* rule;
+        std::string text;
+        std::vector<Text> expected;
+    } cases[] = {
+        {"a bracket names characters, not bytes", "x[，。]", "x\xA3\xBAx，", {"x，"}},
+        {"a negated bracket takes a whole character", "a[^b]c", "a章c a\xD5c", {"a章c"}},
+        {"a Chinese range", "[啊-座]+", "x一二三y", {"一二三"}},
+        {"a quantifier repeats the whole character", "哈{2}", "哈哈", {"哈哈"}},
+        {"'.' is one character", "第.章", "第十章 第1章", {"第十章", "第1章"}},
+        {"'.' never takes a line feed", "a.b", "a\nb a\rb", {"a\rb"}},
+        {"\\S takes a whole character", "x\\Sy", "x中y", {"x中y"}},
+        {"no match starts on a trail byte", "\xB5\xDA", "\xC4\xB5\xDA\xB0", {}},
+        {"a four-byte character is one",
+         "a.b",
+         "a\x81\x30\x81\x30"
+         "b",
+         {"a\x81\x30\x81\x30"
+          "b"}},
+        {"'^' is a line start also after the first match", "^x", "x\nyx\nx", {"x", "x"}},
+    };
+    for (const auto& c : cases) {
+        boost::regex pattern;
+        Text error;
+        ASSERT_TRUE(compileChapterRule(c.rule, pattern, error)) << c.label << ": " << error;
+        std::vector<Text> found;
+        for (const ChapterMatch& m : searchChaptersPlain(c.text, pattern))
+            found.push_back(c.text.substr(m.offset, m.length));
+        EXPECT_EQ(found, c.expected) << c.label;
+    }
+}
+
+TEST(ChapterRule, ARuleThatDoesNotCompileGetsBoostsMessage) {
+    struct Case {
+        const char* rule;
+        const char* message;
+    } cases[] = {
+        {"第(.章", "Unmatched marking parenthesis"},
+        {"[章", "Unmatched [ or [^"},
+        {"x{2,1}", "Invalid content of repeat range"},
+        {"[座-啊]", "Invalid range"},
+    };
+    for (const auto& c : cases) {
+        boost::regex pattern;
+        Text error;
+        EXPECT_FALSE(compileChapterRule(c.rule, pattern, error)) << c.rule;
+        EXPECT_NE(error.find(c.message), Text::npos) << c.rule << ": " << error;
+    }
 }
 
 // Each case: the bytes of a book and the entries its index must hold.
@@ -39,12 +83,15 @@ TEST(ChapterIndex, FindsTheHeadingsByteForByte) {
         {"heading line keeps its CR", "第一章 风起\r\n正文\r\n", {"第一章 风起\r"}},
         {"full-width colon (A3 is a separator byte)", "第十二章：归来\r\n", {"第十二章：归来\r"}},
         {"CR as the separator", "第3章\r\n正文\r\n", {"第3章\r"}},
-        {"第三回合: BA of 合 is a separator byte", "第三回合\r\n他说\r\n", {"第三回合\r"}},
-        {"no heading word within 12 bytes", "他是第一个人\r\n", none()},
-        {"heading split over two lines", "第\r\n一章 开始\r\n", {"第\r\n一章 开始\r"}},
-        {"three short headings give two entries",
+        {"第三回合: 合 is no separator", "第三回合\r\n他说\r\n", none()},
+        {"第一回。 in prose: 。 is no separator", "他读到第一回。然后\r\n", none()},
+        {"第二卷， in prose", "那是第二卷，他说\r\n", none()},
+        {"no heading word within 6 characters", "他是第一个人\r\n", none()},
+        {"a heading never runs over a line feed", "第\r\n一章 开始\r\n", none()},
+        {"three short headings give three entries",
          "第3章\r\n第4章\r\n第5章\r\n",
-         {"第3章\r\n第4章\r", "第5章\r"}},
+         {"第3章\r", "第4章\r", "第5章\r"}},
+        {"heading word at the end of an LF line", "第3章\n正文\n", {"第3章"}},
         {"second 章 is 14 bytes away",
          "第1章 风起\r\n第2章 云涌\r\n",
          {"第1章 风起\r", "第2章 云涌\r"}},
@@ -55,11 +102,10 @@ TEST(ChapterIndex, FindsTheHeadingsByteForByte) {
         {"numeral and point", "1. 开始\r\n", {"1. 开始\r"}},
         {"digit, point and blank inside a sentence", "他说到了3. 然后\r\n", {"3. 然后\r"}},
         {"no blank after the point", "1.开始\r\n", none()},
-        {"full-width blank after the point (A1)", "二.　开始\r\n", {"二.　开始\r"}},
+        {"full-width blank after the point", "二.　开始\r\n", {"二.　开始\r"}},
+        {"the first byte of 。 after the point is no blank", "二.。开始\r\n", none()},
         {"seven digits: match from the second", "1234567. 七位\r\n", {"234567. 七位\r"}},
-        {"第 from a trail byte and a lead byte",
-         "\xC4\xB5\xDA\xB0章 x\r\n",
-         {"\xB5\xDA\xB0章 x\r"}},
+        {"第's bytes across two characters", "业冢章 x\r\n", none()},
         {"last line without line end", "正文\r\n第九卷 终", {"第九卷 终"}},
         {"book without headings", "这是一本没有标题的书。\r\n\r\n", none()},
         {"empty book", "", none()},
@@ -85,7 +131,7 @@ TEST(ChapterPattern, WhiteSpaceIsAsciiWhateverTheLocale) {
     const boost::regex pattern = compileChapterPattern();
     EXPECT_FALSE(boost::regex_search("1.\xA0x", pattern)) << "A0";
     EXPECT_FALSE(boost::regex_search("1.\x85x", pattern)) << "85";
-    EXPECT_TRUE(boost::regex_search("1.\xA1x", pattern)) << "A1";
+    EXPECT_TRUE(boost::regex_search("1.\xA1\xA1x", pattern)) << "A1 A1";
     EXPECT_TRUE(boost::regex_search("1.\tx", pattern)) << "tab";
 
     std::locale::global(previous);
