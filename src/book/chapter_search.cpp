@@ -109,7 +109,9 @@ boost::match_flag_type flagsAt(const char* at, const char* begin) {
 }  // namespace
 
 std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern,
-                                              const std::atomic<bool>* stop) {
+                                              const std::atomic<bool>* stop,
+                                              std::chrono::steady_clock::time_point deadline,
+                                              bool* late) {
     std::vector<ChapterMatch> matches;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -126,6 +128,11 @@ std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost
         }
         matches.push_back({offset, length});
         from = begin + offset + std::max<size_t>(length, 1);
+        if (deadline != std::chrono::steady_clock::time_point::max() &&
+            std::chrono::steady_clock::now() > deadline) {
+            if (late) *late = true;
+            break;
+        }
     }
     return matches;
 }

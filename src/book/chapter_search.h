@@ -3,6 +3,7 @@
 // may call them, each with the compiled rule it is given.
 #include <atomic>
 #include <boost/regex.hpp>
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -57,10 +58,13 @@ class CharacterStarts {
 // first byte is none, and the search goes on from the byte after its start.
 // The search for the rules that have no faster one, and the reference the
 // fast search is held to. Throws std::runtime_error when Boost.Regex gives up
-// on the rule's complexity. When `stop` becomes true the search ends early
-// and its result is incomplete.
-std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern,
-                                              const std::atomic<bool>* stop = nullptr);
+// on the rule's complexity. When `stop` becomes true, or the clock passes
+// `deadline` (looked at between matches; `late` is then set), the search ends
+// early and its result is incomplete.
+std::vector<ChapterMatch> searchChaptersPlain(
+    std::string_view text, const boost::regex& pattern, const std::atomic<bool>* stop = nullptr,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+    bool* late = nullptr);
 
 // Exactly the matches of searchChaptersPlain for the built-in rule, found by
 // trying it only where one of its matches can begin: at the bytes B5 DA (第),

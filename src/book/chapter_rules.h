@@ -1,0 +1,75 @@
+#pragma once
+// The chapter rules a book can be read with, and 自动, which picks one of them
+// for a book by how much its headings look like chapters. Pure functions; any
+// thread.
+#include <atomic>
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+#include "book/chapter_search.h"
+#include "toolkit/text.h"
+
+namespace pagora {
+
+struct ChapterRule {
+    Text name;
+    Text expression;  // by characters, see chapter_pattern.h
+    bool on = true;   // offered in the menu and tried by 自动
+    bool operator==(const ChapterRule&) const = default;
+};
+
+// The name of the built-in rule that is used unless a book is given another.
+extern const std::string_view kDefaultRuleName;  // "默认"
+
+// The built-in rules, in the menu's order: 默认 (chapterPattern); 网络小说
+// (第N章/节/卷/集/部/篇 with any numerals and no separator needed, 楔子, 序章,
+// 序言, 引子, 番外, 尾声, 后记, Chapter N, each at the start of a short
+// line); 编号行 (a short line that starts "一、", "1." or "（一）", or a
+// numeral alone on its line).
+const std::vector<ChapterRule>& builtInChapterRules();
+
+// Whether `rule` is the built-in default: its expression is chapterPattern,
+// which has the fast search.
+bool isDefaultRule(const ChapterRule& rule);
+
+// The matches of one rule over a text.
+struct RuleRun {
+    std::vector<ChapterMatch> matches;
+    // Why the rule found nothing: it does not compile (Boost.Regex's
+    // message), Boost.Regex gave up on its complexity, or it ran past its
+    // time. Empty when the rule ran to the end.
+    Text error;
+};
+
+// Runs `rule` over `text` (code page 936): the fast search for the default
+// rule, the plain one for any other. A rule that takes longer than `limit`
+// is stopped (checked between matches; Boost.Regex bounds each search
+// itself) with an error. `stop` ends it early without one.
+RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20),
+                       const std::atomic<bool>* stop = nullptr);
+
+// The matches with each heading listed once: a heading written again on the
+// next line that holds text (the same words, or one the start of the other)
+// gives one entry, the longer; and a table of contents at the top of the book
+// (three or more headings on consecutive lines, the first of which stands
+// again further on) is left out.
+std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterMatch> matches);
+
+// How much `matches` (listed once) look like a book's chapters; 0 for none.
+// See the .cpp for the judgement.
+double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& matches);
+
+// What 自动 picks among the rules that are on: the index in `rules` of the
+// one whose headings look most like chapters (the earlier of equals; the
+// default when none finds any), and its matches listed once. `stop` ends it
+// early.
+struct AutoChoice {
+    size_t rule = 0;
+    std::vector<ChapterMatch> matches;
+};
+AutoChoice chooseChapterRule(std::string_view text, const std::vector<ChapterRule>& rules,
+                             const std::atomic<bool>* stop = nullptr);
+
+}  // namespace pagora

@@ -1,0 +1,147 @@
+#include "book/chapter_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "book_generator.h"
+
+namespace pagora {
+namespace {
+
+const ChapterRule& builtIn(std::string_view name) {
+    for (const ChapterRule& rule : builtInChapterRules())
+        if (rule.name == name) return rule;
+    throw std::logic_error("no such rule");
+}
+
+std::vector<Text> headingsOf(std::string_view text, const std::vector<ChapterMatch>& matches) {
+    std::vector<Text> out;
+    for (const ChapterMatch& m : matches) out.emplace_back(text.substr(m.offset, m.length));
+    return out;
+}
+
+// A prose paragraph that holds what looks like a heading to a careless rule.
+const std::string kProse =
+    "　　他走进屋里，看见桌上放着一封信。第三封信还没有拆开，他想起第一次见到她的那天，"
+    "1998年的冬天格外冷。\r\n";
+
+// Each line alone as a book: whether each built-in rule takes it as a heading.
+TEST(ChapterRules, BuiltInRulesTellHeadingsFromProse) {
+    struct Case {
+        const char* line;
+        bool byDefault, byWebNovel, byNumbered;
+    } cases[] = {
+        {"第一章 风起", true, true, false},
+        {"第十二回　宝玉路谒北静王", true, false, false},
+        {"第300章第三阶段", false, true, false},
+        {"　　第5节", true, true, false},
+        {"第一千二百三十四章 归来", false, true, false},
+        {"第二卷 风云", true, true, false},
+        {"楔子", false, true, false},
+        {"序章 开端", false, true, false},
+        {"尾声", false, true, false},
+        {"后记", false, true, false},
+        {"番外一 春", false, true, false},
+        {"Chapter 12", false, true, false},
+        {"一、出山", false, false, true},
+        {"1. 出山", true, false, true},
+        {"1", false, false, true},
+        {"（一）", false, false, true},
+        {"(12) 正文", true, false, true},
+        {"第一次见到他", false, false, false},
+        {"第三封信", false, false, false},
+        {"1998年", false, false, false},
+        {"他读到第一回。然后睡了", false, false, false},
+        {"第二部分是最难的", false, false, false},
+        {"一个人走在路上", false, false, false},
+        {"1.5公斤", false, false, false},
+        {kProse.c_str(), false, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string book = "　　正文。\r\n" + std::string(c.line) + "\r\n　　正文。\r\n";
+        const bool expected[] = {c.byDefault, c.byWebNovel, c.byNumbered};
+        for (size_t r = 0; r < 3; ++r) {
+            const RuleRun run = runChapterRule(book, builtInChapterRules()[r]);
+            EXPECT_TRUE(run.error.empty()) << run.error;
+            EXPECT_EQ(!run.matches.empty(), expected[r])
+                << builtInChapterRules()[r].name << ": " << c.line;
+        }
+    }
+}
+
+TEST(ChapterRules, HeadingsAreListedOnce) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<Text> expected;
+    } cases[] = {
+        {"a contents block at the top",
+         "书名\r\n目录\r\n第1章 开端\r\n第2章 风起\r\n第3章 云涌\r\n\r\n第1章 开端\r\n" + kProse +
+             "第2章 风起\r\n" + kProse + "第3章 云涌\r\n" + kProse,
+         {"第1章 开端\r", "第2章 风起\r", "第3章 云涌\r"}},
+        {"a heading written twice",
+         "第1章 开端\r\n第1章 开端\r\n" + kProse + "第2章\r\n\r\n第2章 风起\r\n" + kProse,
+         {"第1章 开端\r", "第2章 风起\r"}},
+        {"headings of short chapters stay",
+         "第1章 开端\r\n" + kProse + "第2章 风起\r\n" + kProse,
+         {"第1章 开端\r", "第2章 风起\r"}},
+    };
+    for (const auto& c : cases) {
+        const RuleRun run = runChapterRule(c.text, builtIn("网络小说"));
+        EXPECT_EQ(headingsOf(c.text, listedOnce(c.text, run.matches)), c.expected) << c.label;
+    }
+}
+
+std::string prose(int paragraphs) {
+    std::string out;
+    for (int i = 0; i < paragraphs; ++i) out += kProse;
+    return out;
+}
+
+// 自动 on three small books of different kinds.
+TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
+    std::string classical = tools::generateBook({.sizeBytes = 300 << 10, .classical = true});
+    std::string web = "目录\r\n";
+    for (int i = 1; i <= 5; ++i) web += "第" + std::to_string(i) + "章 标题\r\n";
+    for (int i = 1; i <= 40; ++i)
+        web += "第" + std::to_string(i) + (i % 2 ? "章 标题\r\n" : "章第二阶段\r\n") + prose(12);
+    std::string numbered;
+    const char* numerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+    for (const char* n : numerals) numbered += std::string(n) + "、出山\r\n" + prose(12);
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* rule;
+        size_t headings;
+    } cases[] = {
+        {"a classical novel", classical, "默认", 0},
+        {"a web novel with contents and headings without separator", web, "网络小说", 40},
+        {"a book of numbered lines", numbered, "编号行", 10},
+    };
+    for (const auto& c : cases) {
+        const AutoChoice choice = chooseChapterRule(c.text, builtInChapterRules());
+        EXPECT_EQ(builtInChapterRules()[choice.rule].name, c.rule) << c.label;
+        if (c.headings) EXPECT_EQ(choice.matches.size(), c.headings) << c.label;
+    }
+}
+
+TEST(ChapterRules, ABadRuleIsStoppedWithAMessage) {
+    const std::string line(200000, 'a');
+    struct Case {
+        const char* label;
+        ChapterRule rule;
+    } cases[] = {
+        {"does not compile", {"x", "第(.章", true}},
+        {"catastrophic backtracking", {"x", "(a+)+b", true}},
+    };
+    for (const auto& c : cases) {
+        const RuleRun run = runChapterRule(line, c.rule);
+        EXPECT_TRUE(run.matches.empty()) << c.label;
+        EXPECT_FALSE(run.error.empty()) << c.label;
+    }
+}
+
+}  // namespace
+}  // namespace pagora
