@@ -13,6 +13,7 @@
 #include "baseline.h"
 #include "book/chapter_index.h"
 #include "book/chapter_pattern.h"
+#include "book/chapter_rules.h"
 #include "book/chapter_search.h"
 #include "book/chapter_text.h"
 #include "toolkit/file_names.h"
@@ -38,7 +39,8 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
     }
     PosixFiles files;
     const Text textPath = systemPathToText(path);
-    double iconvBest = 1e9, indexBest = 1e9, readBest = 1e9, searchBest = 1e9;
+    double iconvBest = 1e9, indexBest = 1e9, readBest = 1e9, searchBest = 1e9, autoBest = 1e9;
+    AutoChoice choice;
     size_t sink = 0;
     std::vector<Text> titles;
     Text text;
@@ -60,6 +62,13 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
                             }));
         searchBest =
             std::min(searchBest, secondsOf([&] { sink += findChapterTitles(text).size(); }));
+        // 自动 as the index runs it: the text read once, every built-in rule tried.
+        autoBest = std::min(autoBest, secondsOf([&] {
+                                auto file = files.openForReading(textPath);
+                                const Text whole = readChapterSearchText(
+                                    *file, utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk);
+                                choice = chooseChapterRule(whole, builtInChapterRules());
+                            }));
     }
     const boost::regex pattern = compileChapterPattern();
     std::vector<ChapterMatch> plain;
@@ -75,6 +84,17 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
     std::printf("    of which read%s     %8.1f ms\n", utf8 ? " + convert" : "          ",
                 readBest * 1e3);
     std::printf("    of which search          %8.1f ms\n", searchBest * 1e3);
+    std::printf(
+        "  auto over the built-in rules %6.1f ms  = %.2f x chapter index (target <= 2.0) %s; "
+        "chose %zu with %zu entries\n",
+        autoBest * 1e3, autoBest / indexBest, autoBest <= 2 * indexBest ? "met" : "MISSED",
+        choice.rule, choice.matches.size());
+    for (const ChapterRule& rule : builtInChapterRules()) {
+        RuleRun run;
+        const double seconds = secondsOf([&] { run = runChapterRule(text, rule); });
+        std::printf("    rule %-12s %8.1f ms, %zu matches %s\n", rule.name.c_str(), seconds * 1e3,
+                    run.matches.size(), run.error.c_str());
+    }
     std::printf("  plain regex_search loop    %8.1f ms  = %.2f x iconv; same matches: %s (%zu)\n",
                 plainSeconds * 1e3, plainSeconds / iconvBest, same ? "yes" : "NO", plain.size());
 }

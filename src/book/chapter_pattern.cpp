@@ -58,6 +58,12 @@ class Rewriter {
             } else if (c == '.') {
                 out_ += kDotCharacter;
                 ++i_;
+            } else if (c == '^' || c == '$') {
+                // Lines end at line feeds only (Boost.Regex also ends them at
+                // CR, FF and 0x85, a trail byte in code page 936), and a
+                // line's CR belongs to it.
+                out_ += c == '^' ? "(?<![^\\n])" : "(?![^\\n])";
+                ++i_;
             } else if (c >= 0x80) {
                 const size_t n = characterLength(e_, i_);
                 out_ += n > 1 ? "(?:" + Text(e_.substr(i_, n)) + ")" : Text(1, char(c));
@@ -190,6 +196,36 @@ class Rewriter {
 };
 
 }  // namespace
+
+bool startsEveryAlternativeAtALineStart(std::string_view expression) {
+    bool atAlternativeStart = true;
+    int depth = 0;
+    for (size_t i = 0; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (atAlternativeStart && c != '^') return false;
+        atAlternativeStart = false;
+        if (c == '\\') {
+            ++i;
+        } else if (c == '[') {
+            // Skips the bracket: a "]" right after "[" or "[^" is a member.
+            size_t j = i + 1;
+            if (j < expression.size() && expression[j] == '^') ++j;
+            if (j < expression.size() && expression[j] == ']') ++j;
+            for (; j < expression.size() && expression[j] != ']'; ++j)
+                if (expression[j] == '\\') ++j;
+            i = j;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == '|' && depth == 0) {
+            atAlternativeStart = true;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            ++i;  // a two-byte character's trail byte may be any of these
+        }
+    }
+    return !expression.empty() && !atAlternativeStart;
+}
 
 Text characterwiseExpression(std::string_view expression, Text& error) {
     return Rewriter(expression).run(error);

@@ -5,9 +5,10 @@
 // characters, 章+ repeats 章), and is rewritten before it is compiled so that
 // Boost.Regex, which works on bytes, matches it character by character:
 // "." and every bracket stand for a whole one-, two- or four-byte character,
-// "." never takes a line feed, and a Chinese character outside a bracket is
-// one atom. Where a match may begin (on a character's first byte only) is the
-// searcher's business (chapter_search.h).
+// "." never takes a line feed, a Chinese character outside a bracket is one
+// atom, and "^" and "$" are the start and end of a line ended by a line feed
+// (the CR before it belongs to the line). Where a match may begin (on a character's first byte
+// only) is the searcher's business (chapter_search.h).
 #include <boost/regex.hpp>
 #include <string_view>
 
@@ -27,6 +28,10 @@ extern const std::string_view chapterPattern;
 // Empty, with a message in `error`, when a bracket holds a range it cannot
 // rewrite (one that mixes ASCII and Chinese ends, or four-byte ends).
 Text characterwiseExpression(std::string_view expression, Text& error);
+
+// Whether every alternative of `expression` at its top level starts with
+// "^": its matches are then tried at line starts only.
+bool startsEveryAlternativeAtALineStart(std::string_view expression);
 
 // `expression` rewritten and compiled with the Perl syntax and
 // case-insensitive matching, its classes those of the classic "C" locale

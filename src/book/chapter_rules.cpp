@@ -103,8 +103,10 @@ RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
             run.matches = searchChapters(text, pattern, stop);
         } else {
             bool late = false;
-            run.matches = searchChaptersPlain(text, pattern, stop,
-                                              std::chrono::steady_clock::now() + limit, &late);
+            const auto deadline = std::chrono::steady_clock::now() + limit;
+            run.matches = startsEveryAlternativeAtALineStart(rule.expression)
+                              ? searchLineRule(text, pattern, stop, deadline, &late)
+                              : searchChaptersPlain(text, pattern, stop, deadline, &late);
             if (late) {
                 run.matches.clear();
                 run.error = "规则运行超时";

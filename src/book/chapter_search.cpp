@@ -1,8 +1,11 @@
 #include "book/chapter_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace pagora {
 namespace {
@@ -44,16 +47,32 @@ class AnchorScanner {
         const void* hit = std::memchr(data_ + from, b, size_ - from);
         return hit ? size_t(static_cast<const unsigned char*>(hit) - data_) : size_;
     }
-    // B5 DA starting at or after `from`. DA is looked for, being the rarer
-    // byte in Chinese text (B5 leads 的).
+    // B5 DA starting at or after `from` with a heading word close enough
+    // after it. DA is looked for, being the rarer byte in Chinese text (B5
+    // leads 的).
     size_t findDi(size_t from) const {
         for (size_t at = from + 1; at < size_;) {
             const size_t da = findByte(at, 0xDA);
             if (da == size_) return size_;
-            if (data_[da - 1] == 0xB5) return da - 1;
+            if (data_[da - 1] == 0xB5 && headingWordAfter(da + 1)) return da - 1;
             at = da + 1;
         }
         return size_;
+    }
+    // Whether one of 章节卷集部篇回 starts within the 6 characters (of up to
+    // 4 bytes) after 第, whose second byte is at `at - 1`, before a line feed.
+    bool headingWordAfter(size_t at) const {
+        constexpr size_t kLongestNumber = 24;  // bytes between 第 and the word
+        const size_t last = std::min(size_ - 1, at + kLongestNumber + 1);
+        for (size_t q = at + 1; q < last; ++q) {
+            const unsigned char a = data_[q], b = data_[q + 1];
+            if (a == '\n') return false;
+            if ((a == 0xD5 && b == 0xC2) || (a == 0xBD && b == 0xDA) || (a == 0xBE && b == 0xED) ||
+                (a == 0xBC && b == 0xAF) || (a == 0xB2 && b == 0xBF) || (a == 0xC6 && b == 0xAA) ||
+                (a == 0xBB && b == 0xD8))
+                return true;
+        }
+        return false;
     }
     // A "." at or after `from` with a separator byte or the text's end after it.
     size_t findPoint(size_t from) const {
@@ -137,6 +156,120 @@ std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost
     return matches;
 }
 
+namespace {
+
+// Whether a rule that starts every alternative with "^" may match a line,
+// judged by the line's indent (blanks and 　) and the one or two bytes after
+// it. The rule is asked, once for each indent and byte (or lead and trail
+// byte) met, whether a text made of them begins a match (a partial match
+// counts), so the answer never rules out a line where the rule matches.
+class LineFilter {
+  public:
+    explicit LineFilter(const boost::regex& pattern) : pattern_(pattern) {}
+
+    // `next` holds the bytes after the indent, at least one.
+    bool mayMatch(std::string_view indent, std::string_view next) {
+        Table& table = tableOf(indent);
+        const auto b = static_cast<unsigned char>(next[0]);
+        if (!table.first[b]) return false;
+        if (next.size() < 2 || characterLength(next, 0) != 2) return true;
+        signed char& pair = table.pairs[size_t(b) << 8 | static_cast<unsigned char>(next[1])];
+        if (pair < 0) pair = begins(table.indent + std::string(next.substr(0, 2)));
+        return pair;
+    }
+
+  private:
+    struct Table {
+        std::string indent;
+        std::array<bool, 256> first{};
+        std::vector<signed char> pairs = std::vector<signed char>(1 << 16, -1);  // -1: not asked
+    };
+
+    Table& tableOf(std::string_view indent) {
+        for (Table& table : tables_)
+            if (table.indent == indent) return table;
+        Table table{std::string(indent)};
+        for (int b = 0; b < 256; ++b) table.first[size_t(b)] = begins(table.indent + char(b));
+        tables_.push_back(std::move(table));
+        return tables_.back();
+    }
+
+    bool begins(const std::string& probe) const {
+        try {
+            boost::cmatch match;
+            return boost::regex_search(probe.data(), probe.data() + probe.size(), match, pattern_,
+                                       boost::match_partial | boost::match_continuous);
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+    }
+
+    const boost::regex& pattern_;
+    std::vector<Table> tables_;
+};
+
+// The length of the indent at `at`: blanks, tabs and 　.
+size_t indentAt(std::string_view text, size_t at) {
+    size_t p = at;
+    for (;;) {
+        if (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+            ++p;
+        else if (text.substr(p, 2) == "\xA1\xA1")
+            p += 2;
+        else
+            return p - at;
+    }
+}
+
+}  // namespace
+
+std::vector<ChapterMatch> searchLineRule(std::string_view text, const boost::regex& pattern,
+                                         const std::atomic<bool>* stop,
+                                         std::chrono::steady_clock::time_point deadline,
+                                         bool* late) {
+    // Indents longer than this are tried without the filter.
+    constexpr size_t kLongestIndent = 16;
+    std::vector<ChapterMatch> matches;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    CharacterStarts starts(text);
+    LineFilter filter(pattern);
+    boost::cmatch match;
+    for (size_t line = 0;;) {
+        if (stopped(stop)) break;
+        const size_t indent = indentAt(text, line);
+        const size_t first = line + indent;
+        size_t next = line + 1;
+        if (indent > kLongestIndent || first >= text.size() ||
+            filter.mayMatch(text.substr(line, indent), text.substr(first, 2))) {
+            if (boost::regex_search(begin + line, end, match, pattern,
+                                    flagsAt(begin + line, begin) | boost::match_continuous)) {
+                const size_t offset = size_t(match[0].first - begin);
+                const size_t length = size_t(match[0].length());
+                next = offset + 1;
+                if (starts.isStart(offset)) {
+                    matches.push_back({offset, length});
+                    next = offset + std::max<size_t>(length, 1);
+                }
+                if (deadline != std::chrono::steady_clock::time_point::max() &&
+                    std::chrono::steady_clock::now() > deadline) {
+                    if (late) *late = true;
+                    break;
+                }
+            }
+        }
+        // The first line start at or after `next`.
+        if (next > text.size()) break;
+        if (text[next - 1] != '\n') {
+            const void* feed = std::memchr(begin + next, '\n', text.size() - next);
+            if (!feed) break;
+            next = size_t(static_cast<const char*>(feed) - begin) + 1;
+        }
+        line = next;
+    }
+    return matches;
+}
+
 std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::regex& pattern,
                                          const std::atomic<bool>* stop) {
     std::vector<ChapterMatch> matches;
@@ -153,15 +286,15 @@ std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::reg
         const size_t at = anchors.nextCandidate(from);
         if (at >= anchors.size() || stopped(stop)) break;
         bool found = false;
-        if (starts.isStart(at)) {
-            try {
-                found = boost::regex_search(begin + at, end, match, pattern,
-                                            flagsAt(begin + at, begin) | boost::match_continuous);
-            } catch (const std::runtime_error&) {
-                found = false;  // the engine's complexity limit: no match here
-            }
+        try {
+            found = boost::regex_search(begin + at, end, match, pattern,
+                                        flagsAt(begin + at, begin) | boost::match_continuous);
+        } catch (const std::runtime_error&) {
+            found = false;  // the engine's complexity limit: no match here
         }
-        if (!found) {
+        // Asked only where the rule matches: most candidates fail at once, and
+        // the cut into characters is the dearer test.
+        if (!found || !starts.isStart(at)) {
             from = at + 1;
             continue;
         }

@@ -66,6 +66,15 @@ std::vector<ChapterMatch> searchChaptersPlain(
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
     bool* late = nullptr);
 
+// Exactly the matches of searchChaptersPlain for a rule of which every
+// alternative starts with "^" (startsEveryAlternativeAtALineStart), found by
+// trying it only at the starts of lines whose first character after the
+// indent may begin a match. Throws, stops and is late as searchChaptersPlain.
+std::vector<ChapterMatch> searchLineRule(
+    std::string_view text, const boost::regex& pattern, const std::atomic<bool>* stop = nullptr,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+    bool* late = nullptr);
+
 // Exactly the matches of searchChaptersPlain for the built-in rule, found by
 // trying it only where one of its matches can begin: at the bytes B5 DA (第),
 // at "(", and up to 12 bytes before a "." that a blank, the line's end or the

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "book/chapter_pattern.h"
 #include "book_generator.h"
 
 namespace pagora {
@@ -124,6 +126,30 @@ TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
         const AutoChoice choice = chooseChapterRule(c.text, builtInChapterRules());
         EXPECT_EQ(builtInChapterRules()[choice.rule].name, c.rule) << c.label;
         if (c.headings) EXPECT_EQ(choice.matches.size(), c.headings) << c.label;
+    }
+}
+
+// The line rules are tried only at line starts that may begin a match; they
+// find what the plain search finds, also on texts made of their own pieces.
+TEST(ChapterRules, LineSearchEqualsPlainSearch) {
+    const std::vector<std::string> pieces = {"第",       "章",   "卷",   "一", "十", "1",    "9",
+                                             "(",        ")",    "（",   "）", ".",  "、",   "　",
+                                             " ",        "\t",   "\r\n", "\n", "x",  "楔子", "尾声",
+                                             "Chapter ", "\xA1", "\xB5", "的", "\r"};
+    std::mt19937 random(5);
+    for (const ChapterRule& rule : builtInChapterRules()) {
+        if (!startsEveryAlternativeAtALineStart(rule.expression)) continue;
+        boost::regex pattern;
+        Text error;
+        ASSERT_TRUE(compileChapterRule(rule.expression, pattern, error)) << error;
+        for (int round = 0; round < 30; ++round) {
+            std::string text;
+            while (text.size() < 4096) text += pieces[random() % pieces.size()];
+            ASSERT_EQ(searchLineRule(text, pattern), searchChaptersPlain(text, pattern))
+                << rule.name << ", round " << round;
+        }
+        const std::string book = tools::generateBook({.sizeBytes = 1 << 20, .seed = 9});
+        EXPECT_EQ(searchLineRule(book, pattern), searchChaptersPlain(book, pattern)) << rule.name;
     }
 }
 
