@@ -13,6 +13,7 @@
 #include "settings/hotkeys.h"
 #include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
+#include "view/chapter_rule_menu.h"
 #include "view/encoding_menu.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
@@ -75,6 +76,17 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::EncodingUtf16Le:
         case MenuItem::EncodingUtf16Be:
             chooseEncoding(state_, item);
+            break;
+        case MenuItem::ChapterRuleAuto:
+        case MenuItem::ChapterRule1:
+        case MenuItem::ChapterRule2:
+        case MenuItem::ChapterRule3:
+        case MenuItem::ChapterRule4:
+        case MenuItem::ChapterRule5:
+        case MenuItem::ChapterRule6:
+        case MenuItem::ChapterRule7:
+        case MenuItem::ChapterRule8:
+            chooseChapterRuleItem(state_, item);
             break;
     }
 }

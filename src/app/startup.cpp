@@ -13,6 +13,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "toolkit/form_layout.h"
+#include "view/chapter_rule_menu.h"
 #include "view/page_layout.h"
 #include "view/title_page.h"
 
@@ -78,6 +79,8 @@ void onMainWindowCreated(ReaderState& state) {
     for (const Text& path : {settingsFilePath(tk.files), bookmarkFilePath(tk.files)})
         tk.files.removeStaleTemporaries(path, kStaleTemporarySeconds);
     readWindowAndFontSettings(state);
+    loadChapterRuleSettings(state);
+    showChapterRuleMenu(state);
     applyMinimumWindowSize(state);
     applyWindowSize(state);
     // A size that cannot draw one line in the window (none at all, lines

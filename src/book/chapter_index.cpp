@@ -61,6 +61,25 @@ std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encod
     return titles;
 }
 
+std::vector<Text> findChapterTitlesByChoice(ReadableFile& file, TextEncoding encoding,
+                                            const ChapterRuleChoice& choice,
+                                            const std::atomic<bool>* stop) {
+    const bool valid = !choice.rule || *choice.rule < choice.rules.size();
+    if (!valid || (choice.rule && isDefaultRule(choice.rules[*choice.rule])))
+        return findChapterTitlesInFile(file, encoding, stop);
+    const Text text = readChapterSearchText(file, encoding, stop);
+    std::vector<ChapterMatch> matches =
+        choice.rule ? listedOnce(text, runChapterRule(text, choice.rules[*choice.rule],
+                                                      std::chrono::seconds(20), stop)
+                                           .matches)
+                    : chooseChapterRule(text, choice.rules, stop).matches;
+    std::vector<Text> titles;
+    for (const ChapterMatch& match : matches)
+        if (match.length > 0) titles.emplace_back(text.substr(match.offset, match.length));
+    if (titles.empty()) titles.emplace_back(noChaptersText);
+    return titles;
+}
+
 // Where a worker hands its list in. A worker shares only this with the
 // indexer, so it never sees the indexer or its owner.
 struct ChapterIndexer::Outlet {
@@ -99,15 +118,17 @@ ChapterIndexer::~ChapterIndexer() {
     for (Run& run : runs_) run.thread.join();
 }
 
-void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, TextEncoding encoding, Done done) {
+void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, TextEncoding encoding,
+                           ChapterRuleChoice choice, Done done) {
     cancel();
     forgetFinished();
     const uint64_t generation = outlet_->generation;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto work = [outlet = outlet_, stop, finished, encoding, generation, done = std::move(done),
+                 choice = std::move(choice),
                  file = std::shared_ptr<ReadableFile>(std::move(file))] {
-        std::vector<Text> titles = findChapterTitlesInFile(*file, encoding, stop.get());
+        std::vector<Text> titles = findChapterTitlesByChoice(*file, encoding, choice, stop.get());
         returnFreedMemory();  // the window and the converter's room
         if (!stop->load()) handIn(outlet, generation, done, std::move(titles));
         finished->store(true);

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "book/chapter_rules.h"
 #include "book/text_encoding.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
@@ -31,6 +33,21 @@ std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encod
                                           const std::atomic<bool>* stop = nullptr,
                                           size_t pieceBytes = size_t(1) << 20);
 
+// Which rule indexes a book: one of `rules`, or 自动 among those that are on.
+struct ChapterRuleChoice {
+    std::vector<ChapterRule> rules = builtInChapterRules();
+    std::optional<size_t> rule = 0;  // an index in `rules`; none for 自动
+};
+
+// The headings of the book in `file` found with `choice`: with the default
+// rule exactly findChapterTitlesInFile's list; with any other rule, or 自动,
+// the text read whole and each heading listed once (chapter_rules.h).
+// [noChaptersText] when there is none, also for a rule that fails.
+// Synchronous; any thread; `stop` as above.
+std::vector<Text> findChapterTitlesByChoice(ReadableFile& file, TextEncoding encoding,
+                                            const ChapterRuleChoice& choice,
+                                            const std::atomic<bool>* stop = nullptr);
+
 // Runs chapter searches on worker threads, one book at a time. UI thread only.
 // Destroying it stops the searches and waits for their workers; a result not
 // yet handed back is then dropped.
@@ -47,7 +64,9 @@ class ChapterIndexer {
     // dropped, converted from `encoding`) and hands the list to `done`, posted to
     // the UI thread through the event loop. Supersedes every earlier start:
     // only the newest list is handed back, and only unless cancel() came after.
-    void start(std::unique_ptr<ReadableFile> file, TextEncoding encoding, Done done);
+    // `choice` picks the rule (chapter_rules.h).
+    void start(std::unique_ptr<ReadableFile> file, TextEncoding encoding, ChapterRuleChoice choice,
+               Done done);
     // Drops the running search, if any, and stops its worker.
     void cancel();
 

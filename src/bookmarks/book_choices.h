@@ -18,6 +18,8 @@ namespace pagora {
 
 // The key of a book's encoding (its value: encodingName's text).
 inline constexpr std::string_view kEncodingChoiceKey = "encoding";
+// The key of a book's chapter rule (its value: the rule's name, or 自动).
+inline constexpr std::string_view kChapterRuleChoiceKey = "chapter-rule";
 
 // The run directory followed by "/BookChoices.lst".
 Text bookChoicesFilePath(const Files& files);

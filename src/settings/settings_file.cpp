@@ -68,6 +68,14 @@ void writeFontSettings(ReaderState& state) {
                     [&](Profile& profile) { writeSettingsSection(profile, kFontSection, state); });
 }
 
+void loadChapterRuleSettings(ReaderState& state) {
+    readSettingsSection(loadSettings(state), kChapterRuleSection, state);
+}
+
+void writeChapterRuleSettings(ReaderState& state) {
+    rewriteSettings(state, [&](Profile& profile) { writeChapterRuleSection(profile, state); });
+}
+
 void resetSettings(ReaderState& state) {
     writeDefaults(state);
     state.toolkit.window.setAlwaysOnTop(false);

@@ -28,6 +28,13 @@ void writeWindowSettings(ReaderState& state);
 // Writes the four 字体 keys: size, text colour, face and colour key.
 void writeFontSettings(ReaderState& state);
 
+// Reads the 章节规则 section into the chapter rules; the built-in rules stay
+// when it holds none.
+void loadChapterRuleSettings(ReaderState& state);
+// Writes the chapter rules into the 章节规则 section (only when the user
+// changed them: a file of a user who never does keeps its bytes).
+void writeChapterRuleSettings(ReaderState& state);
+
 // Writes the defaults of the font, window and hotkey keys (in one atomic
 // replacement of the file), shows the reset message with the window off the
 // top layer, and brings the hotkeys and the mouse watch in line with the file.

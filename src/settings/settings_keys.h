@@ -3,6 +3,7 @@
 // puts them together with the fields they fill.
 #include <array>
 #include <optional>
+#include <string>
 
 #include "state/hotkey_binding.h"
 #include "toolkit/desktop_input.h"
@@ -13,6 +14,14 @@ namespace pagora {
 inline constexpr char kWindowSection[] = "窗口";
 inline constexpr char kFontSection[] = "字体";
 inline constexpr char kHotkeySection[] = "热键";
+inline constexpr char kChapterRuleSection[] = "章节规则";
+
+// The chapter rules: "规则1" to "规则8", each "on|name|expression" (on is 1
+// or 0; the name holds no "|", the expression may).
+inline constexpr size_t kChapterRuleSlots = 8;
+inline Text chapterRuleKey(size_t slot) {
+    return "规则" + std::to_string(slot + 1);
+}
 
 inline constexpr char kWindowWidthKey[] = "窗口宽度";
 inline constexpr char kWindowHeightKey[] = "窗口高度";

@@ -62,6 +62,20 @@ std::vector<Setting> makeTable() {
          [](const ReaderFields& f) {
              return Text(f.input.globalHotkeys ? kGlobalHotkeysValue : kLocalHotkeysValue);
          }});
+    for (size_t slot = 0; slot < kChapterRuleSlots; ++slot)
+        table.push_back({kChapterRuleSection, chapterRuleKey(slot), nullptr,
+                         [slot](ReaderFields& f, const Text& v) {
+                             ChapterRule rule;
+                             if (!parseChapterRuleValue(v, rule)) return;
+                             // The file's rules stand in for the built-in ones.
+                             if (slot == 0) f.chapters.rules.clear();
+                             f.chapters.rules.push_back(std::move(rule));
+                         },
+                         [slot](const ReaderFields& f) {
+                             return slot < f.chapters.rules.size()
+                                        ? chapterRuleValue(f.chapters.rules[slot])
+                                        : Text();
+                         }});
     return table;
 }
 
@@ -88,6 +102,21 @@ int32_t numberOfBossButton(std::optional<MouseButton> button) {
     return 0;
 }
 
+Text chapterRuleValue(const ChapterRule& rule) {
+    return Text(rule.on ? "1" : "0") + "|" + rule.name + "|" + rule.expression;
+}
+
+bool parseChapterRuleValue(std::string_view value, ChapterRule& rule) {
+    const size_t first = value.find('|');
+    if (first == std::string_view::npos) return false;
+    const size_t second = value.find('|', first + 1);
+    if (second == std::string_view::npos) return false;
+    rule.on = value.substr(0, first) != "0";
+    rule.name = Text(value.substr(first + 1, second - first - 1));
+    rule.expression = Text(value.substr(second + 1));
+    return !rule.name.empty() && !rule.expression.empty();
+}
+
 const std::vector<Setting>& settingsTable() {
     static const std::vector<Setting> table = makeTable();
     return table;
@@ -101,6 +130,17 @@ void readSettingsSection(const Profile& profile, std::string_view section, Reade
 void writeSettingsSection(Profile& profile, std::string_view section, const ReaderFields& fields) {
     for (const Setting& setting : settingsTable())
         if (section == setting.section) profile.write(section, setting.key, setting.value(fields));
+}
+
+void writeChapterRuleSection(Profile& profile, const ReaderFields& fields) {
+    for (const Setting& setting : settingsTable()) {
+        if (std::string_view(setting.section) != kChapterRuleSection) continue;
+        const Text value = setting.value(fields);
+        // A slot the list does not fill is written only to empty a rule the
+        // file held there.
+        if (!value.empty() || !profile.read(setting.section, setting.key).empty())
+            profile.write(setting.section, setting.key, value);
+    }
 }
 
 void writeResetValues(Profile& profile) {

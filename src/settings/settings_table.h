@@ -36,6 +36,15 @@ void readSettingsSection(const Profile& profile, std::string_view section, Reade
 // Writes every key of `section` from the fields, in the table's order.
 void writeSettingsSection(Profile& profile, std::string_view section, const ReaderFields& fields);
 
+// Writes the chapter rules into their section: one key per rule, and an
+// empty value for a key of the file that the list no longer fills.
+void writeChapterRuleSection(Profile& profile, const ReaderFields& fields);
+
+// A chapter rule as its key's value, and back; false (rule untouched) for a
+// value without name or expression.
+Text chapterRuleValue(const ChapterRule& rule);
+bool parseChapterRuleValue(std::string_view value, ChapterRule& rule);
+
 // Writes the reset value of every key that has one.
 void writeResetValues(Profile& profile);
 

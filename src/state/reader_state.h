@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/book_model.h"
+#include "book/chapter_rules.h"
 #include "book/width_cache.h"
 #include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
@@ -45,6 +46,10 @@ struct OpenBook {
 // The open book's chapters for the side panel. Changed by view/.
 struct ChapterList {
     std::vector<Text> titles;
+    // The chapter rules, built-in and the user's, from Pagora.ini's 章节规则
+    // (the built-in ones while it has none). Changed by settings/ and the
+    // rules window.
+    std::vector<ChapterRule> rules = builtInChapterRules();
     // The chapter searches under way (book/chapter_index.h); destroying it stops
     // them and waits for their workers.
     std::shared_ptr<ChapterIndexer> indexer;

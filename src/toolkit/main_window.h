@@ -32,6 +32,17 @@ enum class MenuItem {
     EncodingUtf8,     // UTF-8
     EncodingUtf16Le,  // UTF-16LE
     EncodingUtf16Be,  // UTF-16BE
+    // The submenu 章节规则: 自动, then one item per place in the list of
+    // chapter rules (shown while a rule that is on fills it).
+    ChapterRuleAuto,  // 自动
+    ChapterRule1,
+    ChapterRule2,
+    ChapterRule3,
+    ChapterRule4,
+    ChapterRule5,
+    ChapterRule6,
+    ChapterRule7,
+    ChapterRule8,
 };
 
 struct Point {
@@ -89,6 +100,9 @@ class MainWindow {
     // A check mark beside the item (the encoding in use); none at first.
     virtual void setMenuChecked(MenuItem item, bool checked) = 0;
     virtual bool isMenuChecked(MenuItem item) const = 0;
+    // Shows or hides the item in its menu; every item shows at first.
+    virtual void setMenuVisible(MenuItem item, bool visible) = 0;
+    virtual bool isMenuVisible(MenuItem item) const = 0;
 
     // Cursor position in screen pixels.
     virtual Point cursorPosition() const = 0;

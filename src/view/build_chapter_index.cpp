@@ -2,6 +2,7 @@
 
 #include "book/chapter_index.h"
 #include "panel/chapter_panel.h"
+#include "view/chapter_rule_menu.h"
 
 namespace pagora {
 
@@ -22,6 +23,7 @@ void buildChapterIndex(ReaderState& state) {
     // The indexer lives in the state and drops its result once it is gone, so
     // the state outlives every call of this hand-back.
     state.chapters.indexer->start(std::move(file), state.book.model.encoding(),
+                                  chapterRuleChoiceOf(state, state.book.loadPath),
                                   [&state, path = state.book.loadPath](std::vector<Text> titles) {
                                       if (state.book.loadPath != path)
                                           return;  // another book is being loaded

@@ -3,6 +3,7 @@
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
 #include "view/build_chapter_index.h"
+#include "view/chapter_rule_menu.h"
 #include "view/encoding_menu.h"
 #include "view/page_renderer.h"
 #include "view/read_book.h"
@@ -28,6 +29,7 @@ void loadAndShow(ReaderState& state, const LoadRequest& request) {
         drawTitlePage(state);
     }
     showEncodingChecks(state);
+    showChapterRuleMenu(state);
     redrawCurrentPage(state);
     if (request.after == AfterLoad::PageOnly) return;
     // A file too large to load is not searched for chapters either: the

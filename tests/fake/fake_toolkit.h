@@ -152,6 +152,10 @@ class FakeWindow : public MainWindow {
     bool isMenuChecked(MenuItem item) const override {
         return checked_.contains(item) && checked_.at(item);
     }
+    void setMenuVisible(MenuItem item, bool visible) override { hidden_[item] = !visible; }
+    bool isMenuVisible(MenuItem item) const override {
+        return !hidden_.contains(item) || !hidden_.at(item);
+    }
     Point cursorPosition() const override { return cursor; }
     int dragDistance() const override { return 10; }
     // Reports `pointerPath` (then empties it), then the release.
@@ -197,6 +201,7 @@ class FakeWindow : public MainWindow {
     std::map<Control, bool> controlVisible_;
     std::map<MenuItem, Text> captions_;
     std::map<MenuItem, bool> checked_;
+    std::map<MenuItem, bool> hidden_;
 };
 
 // An open form's controls in memory, set up from its description.

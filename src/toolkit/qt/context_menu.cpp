@@ -33,6 +33,16 @@ constexpr Entry kEntries[] = {
     {1, MenuItem::EncodingUtf8, "UTF-8"},
     {1, MenuItem::EncodingUtf16Le, "UTF-16LE"},
     {1, MenuItem::EncodingUtf16Be, "UTF-16BE"},
+    {0, std::nullopt, "章节规则"},
+    {1, MenuItem::ChapterRuleAuto, "自动"},
+    {1, MenuItem::ChapterRule1, ""},
+    {1, MenuItem::ChapterRule2, ""},
+    {1, MenuItem::ChapterRule3, ""},
+    {1, MenuItem::ChapterRule4, ""},
+    {1, MenuItem::ChapterRule5, ""},
+    {1, MenuItem::ChapterRule6, ""},
+    {1, MenuItem::ChapterRule7, ""},
+    {1, MenuItem::ChapterRule8, ""},
     {0, MenuItem::Exit, "退出软件"},
 };
 

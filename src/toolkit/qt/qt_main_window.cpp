@@ -142,6 +142,14 @@ bool QtMainWindow::isMenuChecked(MenuItem item) const {
     return widget_ && widget_->contextMenu().action(item)->isChecked();
 }
 
+void QtMainWindow::setMenuVisible(MenuItem item, bool visible) {
+    if (widget_) widget_->contextMenu().action(item)->setVisible(visible);
+}
+
+bool QtMainWindow::isMenuVisible(MenuItem item) const {
+    return widget_ && widget_->contextMenu().action(item)->isVisible();
+}
+
 Point QtMainWindow::cursorPosition() const {
     const QPoint p = QCursor::pos();
     return {p.x(), p.y()};

@@ -40,6 +40,8 @@ class QtMainWindow : public MainWindow {
     Text menuCaption(MenuItem item) const override;
     void setMenuChecked(MenuItem item, bool checked) override;
     bool isMenuChecked(MenuItem item) const override;
+    void setMenuVisible(MenuItem item, bool visible) override;
+    bool isMenuVisible(MenuItem item) const override;
     Point cursorPosition() const override;
     int dragDistance() const override;
     void followLeftButton(const std::function<void(Point cursor)>& onMotion) override;
