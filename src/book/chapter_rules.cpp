@@ -178,6 +178,21 @@ double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& m
     return score * std::clamp(reach, 0.05, 1.0) * spacing;
 }
 
+bool isVolumeHeading(std::string_view heading) {
+    constexpr size_t kLongestNumber = 12;  // characters
+    const std::string_view words = trimmed(heading);
+    if (!words.starts_with("第")) return false;
+    size_t at = 2;
+    for (size_t n = 0; n <= kLongestNumber && at < words.size(); ++n) {
+        const std::string_view c = words.substr(at, characterLength(words, at));
+        if (c == "卷" || c == "部") return n > 0;
+        if (c == "章" || c == "节" || c == "回" || c == "集" || c == "篇" || c == " " || c == "　")
+            return false;
+        at += c.size();
+    }
+    return false;
+}
+
 AutoChoice chooseChapterRule(std::string_view text, const std::vector<ChapterRule>& rules,
                              const std::atomic<bool>* stop) {
     AutoChoice best;

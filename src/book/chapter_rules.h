@@ -61,6 +61,10 @@ std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterM
 // See the .cpp for the judgement.
 double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& matches);
 
+// Whether a heading names a volume: 第, up to 12 characters and 卷 or 部 (and
+// no 章, 节, 回, 集 or 篇 before it), at its start after blanks.
+bool isVolumeHeading(std::string_view heading);
+
 // What 自动 picks among the rules that are on: the index in `rules` of the
 // one whose headings look most like chapters (the earlier of equals; the
 // default when none finds any), and its matches listed once. `stop` ends it

@@ -77,9 +77,10 @@ void PanelList::openChapterRow() {
     const RowPosition at = selection_;
     const PanelItem* item = itemAt(at);
     if (!item || !reader_ || !host_) return;
-    if (at.child != 0 && !childAt(at)) return;
+    const PanelItem* chapter = at.child != 0 ? childAt(at) : item;  // a volume's chapter
+    if (!chapter) return;
     hideSidePanel(*this);
-    const Text title = item->caption;
+    const Text title = chapter->caption;
     // The place left is kept before the jump.
     saveBookmark(*reader_, true);
     host_->drawPage(pageOfChapter(reader_->book.model.boxes(), reader_->book.linesPerPage, title));

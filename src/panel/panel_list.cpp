@@ -175,7 +175,10 @@ void PanelList::updateScrollRange() {
 }
 
 void PanelList::refresh() {
-    if (reader_ && reader_->panel.mode == PanelMode::BookmarkHistory) {
+    // The chapter list is a tree when it has volumes.
+    const bool nested = std::any_of(items_.begin(), items_.end(),
+                                    [](const PanelItem& item) { return !item.children.empty(); });
+    if (nested || (reader_ && reader_->panel.mode == PanelMode::BookmarkHistory)) {
         drawTree();
     } else {
         drawFlat();

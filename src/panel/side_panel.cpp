@@ -1,5 +1,8 @@
 #include "panel/side_panel.h"
 
+#include <algorithm>
+
+#include "book/chapter_rules.h"
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/name_line.h"
@@ -73,8 +76,19 @@ void fillChapterList(PanelList& panel) {
     ReaderState* reader = panel.reader();
     if (!reader) return;
     panel.clearItems();
-    for (const Text& title : reader->chapters.titles) panel.addItem({}, true, title);
-    panel.drawFlat();
+    // Volumes, when there are any, are rows with their chapters under them;
+    // chapters before the first volume stand on their own.
+    const std::vector<Text>& titles = reader->chapters.titles;
+    const bool volumes =
+        std::any_of(titles.begin(), titles.end(), [](const Text& t) { return isVolumeHeading(t); });
+    RowPosition volume;
+    for (const Text& title : titles) {
+        if (volumes && isVolumeHeading(title))
+            volume = panel.addItem({}, true, title);
+        else
+            panel.addItem(volume, true, title);
+    }
+    panel.refresh();
 }
 
 bool loadBookmarkFile(PanelList& panel) {

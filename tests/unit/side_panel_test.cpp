@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "app/reader_app.h"
@@ -271,6 +272,33 @@ TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
     EXPECT_EQ(pageOfChapter(boxes, 20, "not there"), 0);
     EXPECT_EQ(pageOfChapter(boxes, 20, ""), 0);
     EXPECT_EQ(pageOfChapter(boxes, 0, "line 1"), 0);
+}
+
+TEST_F(Panel, VolumesHoldTheirChapters) {
+    const std::map<int, std::string> headings = {
+        {1, "楔子"}, {21, "第一卷 春"}, {41, "第一章 起"}, {61, "第二卷 夏"}, {81, "第二章 承"}};
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+        text += (headings.contains(i) ? headings.at(i) : "line " + std::to_string(i)) + "\r\n";
+    fake.writeFile("book.txt", text);
+    start();
+    fake.writeFile("BookChoices.lst", "chapter-rule\t网络小说\t" + fake.path("book.txt") + "\r\n");
+    open(fake.path("book.txt"));
+    const std::vector<PanelItem>& items = state.panel.list->items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].caption, "楔子\r") << "before the first volume: a row of its own";
+    EXPECT_EQ(items[1].caption, "第一卷 春\r");
+    ASSERT_EQ(items[1].children.size(), 1u);
+    EXPECT_EQ(items[1].children[0].caption, "第一章 起\r");
+    ASSERT_EQ(items[2].children.size(), 1u);
+
+    onCanvasLeftPress(state, 300, 100);
+    onCanvasLeftPress(state, 5, 5);
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(drawnTexts(),
+              (Lines{"楔子\r", "第一卷 春\r", "第一章 起\r", "第二卷 夏\r", "第二章 承\r"}));
+    doubleClick(5);
+    EXPECT_EQ(state.book.currentPage, 5) << "a chapter under a volume opens its own page";
 }
 
 TEST_F(Panel, DeleteRemovesExactlyTheSelectedEntry) {
