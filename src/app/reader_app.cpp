@@ -11,6 +11,7 @@
 #include "panel/side_panel.h"
 #include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
+#include "settings_window/chapter_rules_window.h"
 #include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
 #include "view/chapter_rule_menu.h"
@@ -87,6 +88,9 @@ void ReaderApp::onMenuItem(MenuItem item) {
         case MenuItem::ChapterRule7:
         case MenuItem::ChapterRule8:
             chooseChapterRuleItem(state_, item);
+            break;
+        case MenuItem::ChapterRulesWindow:
+            openChapterRulesWindow(state_);
             break;
     }
 }

@@ -43,6 +43,7 @@ enum class MenuItem {
     ChapterRule6,
     ChapterRule7,
     ChapterRule8,
+    ChapterRulesWindow,  // 编辑规则
 };
 
 struct Point {

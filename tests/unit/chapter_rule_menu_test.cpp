@@ -8,6 +8,7 @@
 #include "fake/fake_toolkit.h"
 #include "fake/started_reader.h"
 #include "settings/settings_file.h"
+#include "settings_window/chapter_rules_window.h"
 #include "view/open_book.h"
 
 namespace pagora {
@@ -96,6 +97,58 @@ TEST_F(ChapterRuleMenu, RulesComeFromPagoraIniAndAreWrittenOnlyWhenChanged) {
     showChapterRuleMenu(again);
     EXPECT_FALSE(fake.window.isMenuVisible(MenuItem::ChapterRule3)) << "a rule that is off";
     EXPECT_EQ(fake.window.menuCaption(MenuItem::ChapterRule4), "我的");
+}
+
+// The rules window, run as the user runs it: `user` acts on the open form.
+void runRulesWindow(FakeToolkit& fake, ReaderState& state,
+                    std::function<void(fake::FakeForm&, FormEvents&)> user) {
+    fake.dialogs.formScript = std::move(user);
+    openChapterRulesWindow(state);
+}
+
+TEST_F(ChapterRuleMenu, TheRulesWindowTestsAndSavesRules) {
+    start("");
+    openTheBook();
+    const std::string ini = *fake.files.readAll(settingsFilePath(fake.files));
+    Text tested, refused;
+    runRulesWindow(fake, state, [&](fake::FakeForm& form, FormEvents& events) {
+        EXPECT_EQ(form.text(kRuleNameBase + 1), "网络小说");
+        EXPECT_TRUE(form.checked(kRuleOnBase + 1));
+        form.click(events, kRuleTestBase + 1);
+        tested = form.text(kRuleResult);
+        form.setText(kRuleNameBase + 3, "我的");
+        form.setText(kRuleExpressionBase + 3, "第(.章");
+        form.click(events, kRuleSaveButton);
+        refused = form.text(kRuleResult);
+    });
+    EXPECT_EQ(tested, "共 2 处\n第1章 开端\n第2章第二阶段");
+    EXPECT_NE(refused.find("Unmatched marking parenthesis"), Text::npos) << refused;
+    EXPECT_EQ(*fake.files.readAll(settingsFilePath(fake.files)), ini) << "nothing kept";
+    EXPECT_EQ(state.chapters.rules, builtInChapterRules());
+
+    runRulesWindow(fake, state, [&](fake::FakeForm& form, FormEvents& events) {
+        form.setText(kRuleNameBase + 3, "我的");
+        form.setText(kRuleExpressionBase + 3, "^第.+阶段");
+        form.click(events, kRuleOnBase + 3);
+        form.click(events, kRuleSaveButton);
+    });
+    ASSERT_EQ(state.chapters.rules.size(), 4u);
+    EXPECT_EQ(state.chapters.rules[3], (ChapterRule{"我的", "^第.+阶段", true}));
+    EXPECT_NE(fake.files.readAll(settingsFilePath(fake.files))->find("规则4=1|我的|^第.+阶段"),
+              std::string::npos);
+    EXPECT_EQ(fake.window.menuCaption(MenuItem::ChapterRule4), "我的");
+}
+
+// A catastrophic expression over a long line is stopped with a message, and
+// the reader goes on.
+TEST_F(ChapterRuleMenu, ARunawayRuleIsStoppedWithAMessage) {
+    start("");
+    fake.writeFile("book.txt", std::string(200000, 'a') + "\r\n");
+    openBook(state, fake.path("book.txt"));
+    fake.events.drain();
+    const Text result = testChapterRule(state, "(a+)+b");
+    EXPECT_FALSE(result.empty());
+    EXPECT_FALSE(result.starts_with("共")) << result;
 }
 
 }  // namespace

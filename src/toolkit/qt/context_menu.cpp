@@ -43,6 +43,7 @@ constexpr Entry kEntries[] = {
     {1, MenuItem::ChapterRule6, ""},
     {1, MenuItem::ChapterRule7, ""},
     {1, MenuItem::ChapterRule8, ""},
+    {1, MenuItem::ChapterRulesWindow, "编辑规则"},
     {0, MenuItem::Exit, "退出软件"},
 };
 
