@@ -40,7 +40,7 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
     PosixFiles files;
     const Text textPath = systemPathToText(path);
     double iconvBest = 1e9, indexBest = 1e9, readBest = 1e9, searchBest = 1e9, autoBest = 1e9;
-    AutoChoice choice;
+    AutoHeadings choice;
     size_t sink = 0;
     std::vector<Text> titles;
     Text text;
@@ -62,12 +62,12 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
                             }));
         searchBest =
             std::min(searchBest, secondsOf([&] { sink += findChapterTitles(text).size(); }));
-        // 自动 as the index runs it: the text read once, every built-in rule tried.
+        // 自动 as the index runs it: the book read once, every built-in rule tried.
         autoBest = std::min(autoBest, secondsOf([&] {
                                 auto file = files.openForReading(textPath);
-                                const Text whole = readChapterSearchText(
-                                    *file, utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk);
-                                choice = chooseChapterRule(whole, builtInChapterRules());
+                                choice = chooseChapterRuleInFile(
+                                    *file, utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk,
+                                    builtInChapterRules());
                             }));
     }
     const boost::regex pattern = compileChapterPattern();
@@ -88,7 +88,7 @@ void benchBook(const char* label, const std::string& path, bool utf8) {
         "  auto over the built-in rules %6.1f ms  = %.2f x chapter index (target <= 2.0) %s; "
         "chose %zu with %zu entries\n",
         autoBest * 1e3, autoBest / indexBest, autoBest <= 2 * indexBest ? "met" : "MISSED",
-        choice.rule, choice.matches.size());
+        choice.rule, choice.headings.size());
     for (const ChapterRule& rule : builtInChapterRules()) {
         RuleRun run;
         const double seconds = secondsOf([&] { run = runChapterRule(text, rule); });

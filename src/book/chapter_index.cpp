@@ -67,15 +67,20 @@ std::vector<Text> findChapterTitlesByChoice(ReadableFile& file, TextEncoding enc
     const bool valid = !choice.rule || *choice.rule < choice.rules.size();
     if (!valid || (choice.rule && isDefaultRule(choice.rules[*choice.rule])))
         return findChapterTitlesInFile(file, encoding, stop);
-    const Text text = readChapterSearchText(file, encoding, stop);
-    std::vector<ChapterMatch> matches =
-        choice.rule ? listedOnce(text, runChapterRule(text, choice.rules[*choice.rule],
-                                                      std::chrono::seconds(20), stop)
-                                           .matches)
-                    : chooseChapterRule(text, choice.rules, stop).matches;
+    std::vector<FoundHeading> headings;
+    if (choice.rule) {
+        ChapterRule rule = choice.rules[*choice.rule];
+        rule.on = true;
+        size_t textSize = 0;
+        headings = listedOnce(
+            std::move(findHeadingsInFile(file, encoding, {rule}, textSize, stop).front()),
+            textSize);
+    } else {
+        headings = chooseChapterRuleInFile(file, encoding, choice.rules, stop).headings;
+    }
     std::vector<Text> titles;
-    for (const ChapterMatch& match : matches)
-        if (match.length > 0) titles.emplace_back(text.substr(match.offset, match.length));
+    for (FoundHeading& heading : headings)
+        if (!heading.text.empty()) titles.push_back(std::move(heading.text));
     if (titles.empty()) titles.emplace_back(noChaptersText);
     return titles;
 }

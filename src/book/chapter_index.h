@@ -41,7 +41,7 @@ struct ChapterRuleChoice {
 
 // The headings of the book in `file` found with `choice`: with the default
 // rule exactly findChapterTitlesInFile's list; with any other rule, or 自动,
-// the text read whole and each heading listed once (chapter_rules.h).
+// the headings findHeadingsInFile finds, each listed once (chapter_rules.h).
 // [noChaptersText] when there is none, also for a rule that fails.
 // Synchronous; any thread; `stop` as above.
 std::vector<Text> findChapterTitlesByChoice(ReadableFile& file, TextEncoding encoding,

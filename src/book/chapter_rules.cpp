@@ -1,9 +1,11 @@
 #include "book/chapter_rules.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "book/chapter_pattern.h"
+#include "book/chapter_text.h"
 
 namespace pagora {
 
@@ -93,20 +95,37 @@ bool isDefaultRule(const ChapterRule& rule) {
     return rule.expression == chapterPattern;
 }
 
-RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
-                       std::chrono::milliseconds limit, const std::atomic<bool>* stop) {
-    RuleRun run;
+namespace {
+
+// A rule compiled once for any number of searches, with the search that fits it.
+struct CompiledRule {
     boost::regex pattern;
-    if (!compileChapterRule(rule.expression, pattern, run.error)) return run;
+    bool isDefault = false;
+    std::unique_ptr<LineFilter> lines;  // when every alternative starts with "^"
+    Text error;
+};
+
+CompiledRule compileRule(const ChapterRule& rule) {
+    CompiledRule compiled;
+    if (!compileChapterRule(rule.expression, compiled.pattern, compiled.error)) return compiled;
+    compiled.isDefault = isDefaultRule(rule);
+    if (startsEveryAlternativeAtALineStart(rule.expression))
+        compiled.lines = std::make_unique<LineFilter>();
+    return compiled;
+}
+
+RuleRun searchRule(std::string_view text, const CompiledRule& rule,
+                   std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop) {
+    RuleRun run;
     try {
-        if (isDefaultRule(rule)) {
-            run.matches = searchChapters(text, pattern, stop);
+        if (rule.isDefault) {
+            run.matches = searchChapters(text, rule.pattern, stop);
         } else {
             bool late = false;
-            const auto deadline = std::chrono::steady_clock::now() + limit;
-            run.matches = startsEveryAlternativeAtALineStart(rule.expression)
-                              ? searchLineRule(text, pattern, stop, deadline, &late)
-                              : searchChaptersPlain(text, pattern, stop, deadline, &late);
+            run.matches =
+                rule.lines
+                    ? searchLineRule(text, rule.pattern, stop, deadline, &late, rule.lines.get())
+                    : searchChaptersPlain(text, rule.pattern, stop, deadline, &late);
             if (late) {
                 run.matches.clear();
                 run.error = "规则运行超时";
@@ -119,36 +138,127 @@ RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
     return run;
 }
 
-std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterMatch> matches) {
-    std::vector<ChapterMatch> once;
-    for (const ChapterMatch& m : matches) {
-        if (!once.empty()) {
-            ChapterMatch& last = once.back();
-            if (blankBetween(text, last.offset + last.length, m.offset) &&
-                sameHeading(wordsOf(text, last), wordsOf(text, m))) {
-                if (wordsOf(text, m).size() > wordsOf(text, last).size()) last = m;
-                continue;
+}  // namespace
+
+RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
+                       std::chrono::milliseconds limit, const std::atomic<bool>* stop) {
+    const CompiledRule compiled = compileRule(rule);
+    if (!compiled.error.empty()) return {{}, compiled.error};
+    return searchRule(text, compiled, std::chrono::steady_clock::now() + limit, stop);
+}
+
+std::vector<FoundHeading> headingsOf(std::string_view text,
+                                     const std::vector<ChapterMatch>& matches) {
+    std::vector<FoundHeading> headings;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const ChapterMatch& m = matches[i];
+        const bool blank =
+            i > 0 && blankBetween(text, matches[i - 1].offset + matches[i - 1].length, m.offset);
+        headings.push_back({m.offset, Text(text.substr(m.offset, m.length)), blank});
+    }
+    return headings;
+}
+
+std::vector<FoundHeading> listedOnce(std::vector<FoundHeading> headings, size_t textSize) {
+    std::vector<FoundHeading> once;
+    for (FoundHeading& h : headings) {
+        if (!once.empty() && h.blankBefore &&
+            sameHeading(trimmed(once.back().text), trimmed(h.text))) {
+            if (trimmed(h.text).size() > trimmed(once.back().text).size()) {
+                h.blankBefore = once.back().blankBefore;
+                once.back() = std::move(h);
             }
+            continue;
         }
-        once.push_back(m);
+        once.push_back(std::move(h));
     }
     // A contents block: the headings on consecutive lines from the first one,
-    // near the top, when the first one's word stands again after the block.
+    // near the top, up to one whose word is the first one's again, when that
+    // word stands again after the block.
     constexpr size_t kShortestContents = 3;
+    const auto word = [](const FoundHeading& h) { return firstWord(trimmed(h.text)); };
     size_t block = once.empty() ? 0 : 1;
-    while (
-        block < once.size() &&
-        blankBetween(text, once[block - 1].offset + once[block - 1].length, once[block].offset) &&
-        firstWord(wordsOf(text, once[block])) != firstWord(wordsOf(text, once[0])))
+    while (block < once.size() && once[block].blankBefore && word(once[block]) != word(once[0]))
         ++block;
-    if (block >= kShortestContents && once[0].offset <= std::max<size_t>(text.size() / 10, 4096)) {
-        const std::string_view first = firstWord(wordsOf(text, once[0]));
-        const bool again = std::any_of(
-            once.begin() + std::ptrdiff_t(block), once.end(),
-            [&](const ChapterMatch& m) { return firstWord(wordsOf(text, m)) == first; });
+    if (block >= kShortestContents && once[0].offset <= std::max<size_t>(textSize / 10, 4096)) {
+        const bool again =
+            std::any_of(once.begin() + std::ptrdiff_t(block), once.end(),
+                        [&](const FoundHeading& h) { return word(h) == word(once[0]); });
         if (again) once.erase(once.begin(), once.begin() + std::ptrdiff_t(block));
     }
     return once;
+}
+
+std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterMatch> matches) {
+    std::vector<ChapterMatch> kept;
+    size_t at = 0;
+    for (const FoundHeading& h : listedOnce(headingsOf(text, matches), text.size())) {
+        while (matches[at].offset != h.offset) ++at;
+        kept.push_back(matches[at]);
+    }
+    return kept;
+}
+
+std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, TextEncoding encoding,
+                                                          const std::vector<ChapterRule>& rules,
+                                                          size_t& textSize,
+                                                          const std::atomic<bool>* stop,
+                                                          size_t pieceBytes) {
+    struct Search {
+        CompiledRule rule;
+        bool failed = false;
+        size_t lastEnd = 0;          // the end of the last heading found, in the book's text
+        bool blankSinceLast = true;  // only blanks since then, up to the window
+    };
+    std::vector<Search> searches(rules.size());
+    std::vector<std::vector<FoundHeading>> found(rules.size());
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].on) searches[i].rule = compileRule(rules[i]);
+        searches[i].failed = !rules[i].on || !searches[i].rule.error.empty();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    ChapterTextReader reader(file, encoding, pieceBytes);
+    Text window;  // whole lines, from `windowStart` in the book's text on
+    size_t windowStart = 0;
+    for (bool atEnd = false; !atEnd;) {
+        atEnd = !reader.next(window);
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        size_t cut = window.size();
+        if (!atEnd) {
+            const size_t feed = window.rfind('\n');
+            if (feed == Text::npos) continue;  // a line runs on: read more of it
+            cut = feed + 1;
+        }
+        const std::string_view lines(window.data(), cut);
+        for (size_t i = 0; i < rules.size(); ++i) {
+            Search& search = searches[i];
+            if (search.failed) continue;
+            const RuleRun run = searchRule(lines, search.rule, deadline, stop);
+            if (!run.error.empty()) {
+                search.failed = true;
+                found[i].clear();
+                continue;
+            }
+            for (const ChapterMatch& m : run.matches) {
+                const bool blank =
+                    !found[i].empty() &&
+                    (search.lastEnd >= windowStart
+                         ? blankBetween(lines, search.lastEnd - windowStart, m.offset)
+                         : search.blankSinceLast && blankBetween(lines, 0, m.offset));
+                found[i].push_back(
+                    {windowStart + m.offset, Text(lines.substr(m.offset, m.length)), blank});
+                search.lastEnd = windowStart + m.offset + m.length;
+            }
+            search.blankSinceLast =
+                search.lastEnd >= windowStart
+                    ? blankBetween(lines, search.lastEnd - windowStart, lines.size())
+                    : search.blankSinceLast && blankBetween(lines, 0, lines.size());
+        }
+        window.erase(0, cut);
+        windowStart += cut;
+    }
+    textSize = windowStart + window.size();
+    return found;
 }
 
 // The judgement: every heading that does not read like prose counts one, and
@@ -158,17 +268,17 @@ std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterM
 // how far apart they stand (chapters are pages apart; a median gap under
 // 300 bytes is a run of list lines or a contents block, and weighs in
 // proportion).
-double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& matches) {
-    if (matches.empty() || text.empty()) return 0;
+double chapterLikeness(const std::vector<FoundHeading>& headings, size_t textSize) {
+    if (headings.empty() || textSize == 0) return 0;
     double score = 0;
-    for (const ChapterMatch& m : matches) score += looksLikeProse(wordsOf(text, m)) ? -2 : 1;
+    for (const FoundHeading& h : headings) score += looksLikeProse(trimmed(h.text)) ? -2 : 1;
     if (score <= 0) return 0;
     const double reach =
-        double(matches.back().offset + matches.back().length - matches.front().offset) /
-        double(text.size());
+        double(headings.back().offset + headings.back().text.size() - headings.front().offset) /
+        double(textSize);
     std::vector<size_t> gaps;
-    for (size_t i = 1; i < matches.size(); ++i)
-        gaps.push_back(matches[i].offset - matches[i - 1].offset);
+    for (size_t i = 1; i < headings.size(); ++i)
+        gaps.push_back(headings[i].offset - headings[i - 1].offset);
     double spacing = 1;
     if (!gaps.empty()) {
         std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
@@ -177,6 +287,28 @@ double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& m
     }
     return score * std::clamp(reach, 0.05, 1.0) * spacing;
 }
+
+double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& matches) {
+    return chapterLikeness(headingsOf(text, matches), text.size());
+}
+
+namespace {
+
+// The index of the rule that is on with the highest score (`scoreOf(i)`),
+// the first that is on among equals and when none scores.
+template <typename ScoreOf>
+size_t bestRule(const std::vector<ChapterRule>& rules, ScoreOf scoreOf) {
+    size_t best = rules.size();
+    double bestScore = 0;
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (!rules[i].on) continue;
+        const double score = scoreOf(i);
+        if (best == rules.size() || score > bestScore) best = i, bestScore = std::max(score, 0.0);
+    }
+    return best == rules.size() ? 0 : best;
+}
+
+}  // namespace
 
 bool isVolumeHeading(std::string_view heading) {
     constexpr size_t kLongestNumber = 12;  // characters
@@ -195,23 +327,25 @@ bool isVolumeHeading(std::string_view heading) {
 
 AutoChoice chooseChapterRule(std::string_view text, const std::vector<ChapterRule>& rules,
                              const std::atomic<bool>* stop) {
-    AutoChoice best;
-    double bestScore = 0;
-    bool chosen = false;
-    for (size_t i = 0; i < rules.size(); ++i) {
-        if (!rules[i].on) continue;
-        std::vector<ChapterMatch> matches = listedOnce(
+    std::vector<std::vector<ChapterMatch>> lists(rules.size());
+    const size_t best = bestRule(rules, [&](size_t i) {
+        lists[i] = listedOnce(
             text, runChapterRule(text, rules[i], std::chrono::seconds(20), stop).matches);
-        const double score = chapterLikeness(text, matches);
-        if (!chosen || score > bestScore) {
-            // The first rule that is on stands until one scores higher.
-            if (chosen && score <= 0) continue;
-            best = {i, std::move(matches)};
-            bestScore = score;
-            chosen = true;
-        }
-    }
-    return best;
+        return chapterLikeness(text, lists[i]);
+    });
+    return {best, best < lists.size() ? std::move(lists[best]) : std::vector<ChapterMatch>{}};
+}
+
+AutoHeadings chooseChapterRuleInFile(ReadableFile& file, TextEncoding encoding,
+                                     const std::vector<ChapterRule>& rules,
+                                     const std::atomic<bool>* stop, size_t pieceBytes) {
+    size_t textSize = 0;
+    std::vector<std::vector<FoundHeading>> lists =
+        findHeadingsInFile(file, encoding, rules, textSize, stop, pieceBytes);
+    for (auto& list : lists) list = listedOnce(std::move(list), textSize);
+    const size_t best =
+        bestRule(rules, [&](size_t i) { return chapterLikeness(lists[i], textSize); });
+    return {best, best < lists.size() ? std::move(lists[best]) : std::vector<FoundHeading>{}};
 }
 
 }  // namespace pagora

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "book/chapter_search.h"
+#include "book/text_encoding.h"
+#include "toolkit/services.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -50,6 +52,33 @@ RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
                        std::chrono::milliseconds limit = std::chrono::seconds(20),
                        const std::atomic<bool>* stop = nullptr);
 
+// A heading found in a book: where it starts in the book's text, its bytes,
+// and whether only blanks and line breaks stand between it and the heading
+// found before it by the same rule.
+struct FoundHeading {
+    size_t offset = 0;
+    Text text;
+    bool blankBefore = false;
+    bool operator==(const FoundHeading&) const = default;
+};
+std::vector<FoundHeading> headingsOf(std::string_view text,
+                                     const std::vector<ChapterMatch>& matches);
+
+// The headings of each rule in `rules` (the same order; none for a rule that
+// is off or fails), found while reading the book in `file` once, in pieces of
+// about `pieceBytes` cut after line feeds (a match never runs over a line
+// feed in the built-in rules; one of a user's rule that does is cut there).
+// `textSize` receives the length of the book's text. `stop` ends it early.
+std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, TextEncoding encoding,
+                                                          const std::vector<ChapterRule>& rules,
+                                                          size_t& textSize,
+                                                          const std::atomic<bool>* stop = nullptr,
+                                                          size_t pieceBytes = size_t(1) << 20);
+
+// The headings listed once (below), for a book text of `textSize` bytes.
+std::vector<FoundHeading> listedOnce(std::vector<FoundHeading> headings, size_t textSize);
+double chapterLikeness(const std::vector<FoundHeading>& headings, size_t textSize);
+
 // The matches with each heading listed once: a heading written again on the
 // next line that holds text (the same words, or one the start of the other)
 // gives one entry, the longer; and a table of contents at the top of the book
@@ -75,5 +104,16 @@ struct AutoChoice {
 };
 AutoChoice chooseChapterRule(std::string_view text, const std::vector<ChapterRule>& rules,
                              const std::atomic<bool>* stop = nullptr);
+
+// 自动 on the book in `file`, read once as findHeadingsInFile reads it: the
+// rule picked and its headings listed once.
+struct AutoHeadings {
+    size_t rule = 0;
+    std::vector<FoundHeading> headings;
+};
+AutoHeadings chooseChapterRuleInFile(ReadableFile& file, TextEncoding encoding,
+                                     const std::vector<ChapterRule>& rules,
+                                     const std::atomic<bool>* stop = nullptr,
+                                     size_t pieceBytes = size_t(1) << 20);
 
 }  // namespace pagora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -158,56 +159,6 @@ std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost
 
 namespace {
 
-// Whether a rule that starts every alternative with "^" may match a line,
-// judged by the line's indent (blanks and 　) and the one or two bytes after
-// it. The rule is asked, once for each indent and byte (or lead and trail
-// byte) met, whether a text made of them begins a match (a partial match
-// counts), so the answer never rules out a line where the rule matches.
-class LineFilter {
-  public:
-    explicit LineFilter(const boost::regex& pattern) : pattern_(pattern) {}
-
-    // `next` holds the bytes after the indent, at least one.
-    bool mayMatch(std::string_view indent, std::string_view next) {
-        Table& table = tableOf(indent);
-        const auto b = static_cast<unsigned char>(next[0]);
-        if (!table.first[b]) return false;
-        if (next.size() < 2 || characterLength(next, 0) != 2) return true;
-        signed char& pair = table.pairs[size_t(b) << 8 | static_cast<unsigned char>(next[1])];
-        if (pair < 0) pair = begins(table.indent + std::string(next.substr(0, 2)));
-        return pair;
-    }
-
-  private:
-    struct Table {
-        std::string indent;
-        std::array<bool, 256> first{};
-        std::vector<signed char> pairs = std::vector<signed char>(1 << 16, -1);  // -1: not asked
-    };
-
-    Table& tableOf(std::string_view indent) {
-        for (Table& table : tables_)
-            if (table.indent == indent) return table;
-        Table table{std::string(indent)};
-        for (int b = 0; b < 256; ++b) table.first[size_t(b)] = begins(table.indent + char(b));
-        tables_.push_back(std::move(table));
-        return tables_.back();
-    }
-
-    bool begins(const std::string& probe) const {
-        try {
-            boost::cmatch match;
-            return boost::regex_search(probe.data(), probe.data() + probe.size(), match, pattern_,
-                                       boost::match_partial | boost::match_continuous);
-        } catch (const std::runtime_error&) {
-            return true;
-        }
-    }
-
-    const boost::regex& pattern_;
-    std::vector<Table> tables_;
-};
-
 // The length of the indent at `at`: blanks, tabs and 　.
 size_t indentAt(std::string_view text, size_t at) {
     size_t p = at;
@@ -223,17 +174,53 @@ size_t indentAt(std::string_view text, size_t at) {
 
 }  // namespace
 
+namespace {
+
+// Whether a text made of `probe` begins a match of `pattern`.
+bool begins(const boost::regex& pattern, const std::string& probe) {
+    try {
+        boost::cmatch match;
+        return boost::regex_search(probe.data(), probe.data() + probe.size(), match, pattern,
+                                   boost::match_partial | boost::match_continuous);
+    } catch (const std::runtime_error&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+bool LineFilter::mayMatch(const boost::regex& pattern, std::string_view indent,
+                          std::string_view next) {
+    Table& table = tableOf(pattern, indent);
+    const auto b = static_cast<unsigned char>(next[0]);
+    if (!table.first[b]) return false;
+    if (next.size() < 2 || characterLength(next, 0) != 2) return true;
+    signed char& pair = table.pairs[size_t(b) << 8 | static_cast<unsigned char>(next[1])];
+    if (pair < 0) pair = begins(pattern, table.indent + std::string(next.substr(0, 2)));
+    return pair;
+}
+
+LineFilter::Table& LineFilter::tableOf(const boost::regex& pattern, std::string_view indent) {
+    for (Table& table : tables_)
+        if (table.indent == indent) return table;
+    Table table{std::string(indent)};
+    for (int b = 0; b < 256; ++b) table.first[size_t(b)] = begins(pattern, table.indent + char(b));
+    tables_.push_back(std::move(table));
+    return tables_.back();
+}
+
 std::vector<ChapterMatch> searchLineRule(std::string_view text, const boost::regex& pattern,
                                          const std::atomic<bool>* stop,
-                                         std::chrono::steady_clock::time_point deadline,
-                                         bool* late) {
+                                         std::chrono::steady_clock::time_point deadline, bool* late,
+                                         LineFilter* kept) {
     // Indents longer than this are tried without the filter.
     constexpr size_t kLongestIndent = 16;
     std::vector<ChapterMatch> matches;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     CharacterStarts starts(text);
-    LineFilter filter(pattern);
+    std::optional<LineFilter> own;
+    LineFilter& filter = kept ? *kept : own.emplace();
     boost::cmatch match;
     for (size_t line = 0;;) {
         if (stopped(stop)) break;
@@ -241,7 +228,7 @@ std::vector<ChapterMatch> searchLineRule(std::string_view text, const boost::reg
         const size_t first = line + indent;
         size_t next = line + 1;
         if (indent > kLongestIndent || first >= text.size() ||
-            filter.mayMatch(text.substr(line, indent), text.substr(first, 2))) {
+            filter.mayMatch(pattern, text.substr(line, indent), text.substr(first, 2))) {
             if (boost::regex_search(begin + line, end, match, pattern,
                                     flagsAt(begin + line, begin) | boost::match_continuous)) {
                 const size_t offset = size_t(match[0].first - begin);

@@ -1,10 +1,12 @@
 #pragma once
 // Finding every match of a chapter rule in a text. Pure functions; any thread
 // may call them, each with the compiled rule it is given.
+#include <array>
 #include <atomic>
 #include <boost/regex.hpp>
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,14 +68,39 @@ std::vector<ChapterMatch> searchChaptersPlain(
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
     bool* late = nullptr);
 
+// Whether a rule that starts every alternative with "^" may match a line,
+// judged by the line's indent (blanks and 　) and the one or two bytes after
+// it. The rule is asked, once for each indent and byte (or lead and trail
+// byte) met, whether a text made of them begins a match (a partial match
+// counts), so the answer never rules out a line where the rule matches. Its
+// answers are kept, so one filter serves one rule (always the same
+// `pattern`) on one thread.
+class LineFilter {
+  public:
+    // `next` holds the bytes after the indent, at least one.
+    bool mayMatch(const boost::regex& pattern, std::string_view indent, std::string_view next);
+
+  private:
+    struct Table {
+        std::string indent;
+        std::array<bool, 256> first{};
+        std::vector<signed char> pairs = std::vector<signed char>(1 << 16, -1);  // -1: not asked
+    };
+    Table& tableOf(const boost::regex& pattern, std::string_view indent);
+
+    std::vector<Table> tables_;
+};
+
 // Exactly the matches of searchChaptersPlain for a rule of which every
 // alternative starts with "^" (startsEveryAlternativeAtALineStart), found by
 // trying it only at the starts of lines whose first character after the
-// indent may begin a match. Throws, stops and is late as searchChaptersPlain.
+// indent may begin a match (`filter`, made for `pattern`, keeps what it
+// learnt for the next search; one of its own when null). Throws, stops and
+// is late as searchChaptersPlain.
 std::vector<ChapterMatch> searchLineRule(
     std::string_view text, const boost::regex& pattern, const std::atomic<bool>* stop = nullptr,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
-    bool* late = nullptr);
+    bool* late = nullptr, LineFilter* filter = nullptr);
 
 // Exactly the matches of searchChaptersPlain for the built-in rule, found by
 // trying it only where one of its matches can begin: at the bytes B5 DA (第),

@@ -8,6 +8,7 @@
 
 #include "book/chapter_pattern.h"
 #include "book_generator.h"
+#include "fake/fake_toolkit.h"
 
 namespace pagora {
 namespace {
@@ -18,7 +19,7 @@ const ChapterRule& builtIn(std::string_view name) {
     throw std::logic_error("no such rule");
 }
 
-std::vector<Text> headingsOf(std::string_view text, const std::vector<ChapterMatch>& matches) {
+std::vector<Text> textsOf(std::string_view text, const std::vector<ChapterMatch>& matches) {
     std::vector<Text> out;
     for (const ChapterMatch& m : matches) out.emplace_back(text.substr(m.offset, m.length));
     return out;
@@ -92,7 +93,7 @@ TEST(ChapterRules, HeadingsAreListedOnce) {
     };
     for (const auto& c : cases) {
         const RuleRun run = runChapterRule(c.text, builtIn("网络小说"));
-        EXPECT_EQ(headingsOf(c.text, listedOnce(c.text, run.matches)), c.expected) << c.label;
+        EXPECT_EQ(textsOf(c.text, listedOnce(c.text, run.matches)), c.expected) << c.label;
     }
 }
 
@@ -122,10 +123,23 @@ TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
         {"a web novel with contents and headings without separator", web, "网络小说", 40},
         {"a book of numbered lines", numbered, "编号行", 10},
     };
+    fake::FakeToolkit fake;
     for (const auto& c : cases) {
         const AutoChoice choice = chooseChapterRule(c.text, builtInChapterRules());
         EXPECT_EQ(builtInChapterRules()[choice.rule].name, c.rule) << c.label;
         if (c.headings) EXPECT_EQ(choice.matches.size(), c.headings) << c.label;
+        // Read from a file in pieces, the book gives the same choice and list.
+        fake.writeFile("book.txt", c.text);
+        for (size_t piece : {size_t(100), size_t(4096), size_t(1) << 20}) {
+            auto file = fake.files.openForReading(fake.path("book.txt"));
+            const AutoHeadings read = chooseChapterRuleInFile(
+                *file, TextEncoding::Gbk, builtInChapterRules(), nullptr, piece);
+            EXPECT_EQ(read.rule, choice.rule) << c.label << ", pieces of " << piece;
+            std::vector<Text> texts;
+            for (const FoundHeading& h : read.headings)
+                texts.push_back(c.text.substr(h.offset, h.text.size()) == h.text ? h.text : "?");
+            EXPECT_EQ(texts, textsOf(c.text, choice.matches)) << c.label << ", pieces of " << piece;
+        }
     }
 }
 
