@@ -21,6 +21,7 @@ constexpr Entry kEntries[] = {
     {0, std::nullopt, "跳转阅读"},
     {1, MenuItem::JumpToPage, "页码跳转"},
     {1, MenuItem::JumpToRatio, "比率跳转"},
+    {0, MenuItem::Find, "查找"},
     {0, MenuItem::AutoTurn, "自动翻页"},
     {0, MenuItem::AdjustWindow, "调整窗口"},
     {0, MenuItem::Transparency, "取消透明"},

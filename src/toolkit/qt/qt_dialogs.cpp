@@ -98,6 +98,24 @@ std::optional<Text> QtDialogs::inputBox(const Text& prompt, const Text& title, c
     return toText(dialog.textValue());
 }
 
+std::optional<Text> QtDialogs::inputBoxWithRecent(const Text& prompt, const Text& title,
+                                                  const std::vector<Text>& recent) {
+    QInputDialog dialog(owner_);
+    dialog.setObjectName(QStringLiteral("输入框"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(toQString(title));
+    dialog.setLabelText(toQString(prompt));
+    QStringList items;
+    for (const Text& text : recent) items << toQString(text);
+    // An editable list: the newest is filled in and selected, so typing
+    // replaces it, and the arrow offers the others.
+    dialog.setComboBoxEditable(true);
+    dialog.setComboBoxItems(items);
+    if (!items.isEmpty()) dialog.setTextValue(items.first());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return toText(dialog.textValue());
+}
+
 std::optional<Text> QtDialogs::openFile(const OpenFileRequest& request) {
     QFileDialog dialog(owner_, toQString(request.title), toQString(request.directory));
     dialog.setFileMode(QFileDialog::ExistingFile);
