@@ -21,7 +21,6 @@ constexpr Entry kEntries[] = {
     {0, std::nullopt, "跳转阅读"},
     {1, MenuItem::JumpToPage, "页码跳转"},
     {1, MenuItem::JumpToRatio, "比率跳转"},
-    {0, MenuItem::Find, "查找"},
     {0, MenuItem::AutoTurn, "自动翻页"},
     {0, MenuItem::AdjustWindow, "调整窗口"},
     {0, MenuItem::Transparency, "取消透明"},
@@ -34,6 +33,7 @@ constexpr Entry kEntries[] = {
     {1, MenuItem::EncodingUtf8, "UTF-8"},
     {1, MenuItem::EncodingUtf16Le, "UTF-16LE"},
     {1, MenuItem::EncodingUtf16Be, "UTF-16BE"},
+    {0, MenuItem::Find, "查找"},
     {0, MenuItem::Exit, "退出软件"},
 };
 
