@@ -10,6 +10,7 @@
 #include "app/panel_host.h"
 #include "baseline.h"
 #include "book/chapter_index.h"
+#include "book/text_search.h"
 #include "fake/fake_toolkit.h"
 #include "panel/panel_list.h"
 #include "toolkit/codepage.h"
@@ -22,7 +23,7 @@ namespace pagora::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 3;  // the best of these counts: the machines are noisy
+constexpr int kRounds = 7;  // the best of these counts: the machines are noisy
 constexpr int kPlaces = 100;
 constexpr char kName[] = "墨渊寻踪";
 
@@ -61,16 +62,6 @@ bool benchFind(const std::string& gbkPath) {
     }
     const Text textPath = systemPathToText(path.string());
 
-    PosixFiles files;
-    double indexBest = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = Clock::now();
-        auto file = files.openForReading(textPath);
-        const size_t titles = findChapterTitlesInFile(*file, TextEncoding::Gbk).size();
-        indexBest = std::min(indexBest, msBetween(start, Clock::now()));
-        if (titles == 0) std::printf("(no titles)\n");
-    }
-
     fake::FakeToolkit fake;
     ReaderState state(fake.toolkit());
     state.frame.width = 400;
@@ -82,10 +73,19 @@ bool benchFind(const std::string& gbkPath) {
         std::printf("find, cannot load %s\n", path.c_str());
         return false;
     }
-    double firstBest = 1e9, fullBest = 1e9;
+    // Each round times the three one after the other, so that a busy moment
+    // of the machine weighs on all of them alike.
+    PosixFiles files;
+    double indexBest = 1e9, firstBest = 1e9, fullBest = 1e9, searchBest = 1e9;
     size_t hits = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const auto start = Clock::now();
+        auto start = Clock::now();
+        auto file = files.openForReading(textPath);
+        const size_t titles = findChapterTitlesInFile(*file, TextEncoding::Gbk).size();
+        indexBest = std::min(indexBest, msBetween(start, Clock::now()));
+        if (titles == 0) std::printf("(no titles)\n");
+
+        start = Clock::now();
         Clock::time_point first{}, full{};
         startFind(state, kName);
         // The UI thread's loop: hand-backs run as they arrive.
@@ -104,6 +104,12 @@ bool benchFind(const std::string& gbkPath) {
         hits = state.find.hits.size();
         firstBest = std::min(firstBest, msBetween(start, first));
         fullBest = std::min(fullBest, msBetween(start, full));
+
+        // The search alone, on this thread, without the chapters.
+        start = Clock::now();
+        size_t n = 0;
+        findInBook(state.book.model, kName, {}, [&](FindHit) { return ++n > 0; });
+        searchBest = std::min(searchBest, msBetween(start, Clock::now()));
     }
     std::filesystem::remove(path);
 
@@ -115,6 +121,7 @@ bool benchFind(const std::string& gbkPath) {
     std::printf(
         "  find, full list            %8.1f ms  = %.2f x chapter index (target <= 1.0) %s\n",
         fullBest, fullBest / indexBest, fullMet ? "met" : "MISSED");
+    std::printf("    of which the search alone %8.1f ms\n", searchBest);
     std::printf("  find, first hit listed     %8.1f ms  (target <= 100 ms) %s\n", firstBest,
                 firstMet ? "met" : "MISSED");
     return fullMet && firstMet;

@@ -1,6 +1,7 @@
 #include "book/text_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace pagora {
@@ -128,20 +129,122 @@ Text textBetween(const BookModel& book, Place from, Place to) {
     return text;
 }
 
-// Where the next candidate for the key's first character stands in `text`
-// at or after `from`; npos when none does.
-size_t nextCandidate(std::string_view text, size_t from, const KeyChar& first) {
+// The first place at or after `from` where `length` bytes at `bytes` stand in
+// `text`, or npos (for three bytes or more glibc's memmem, much faster than
+// a scan for the first byte where that is a common lead byte).
+size_t findBytes(std::string_view text, size_t from, const void* bytes, size_t length) {
     if (from >= text.size()) return std::string_view::npos;
-    if (!first.letter)
-        return text.find(std::string_view(reinterpret_cast<const char*>(first.bytes), first.length),
-                         from);
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const void* lower = std::memchr(s + from, first.bytes[0], text.size() - from);
-    const void* upper = std::memchr(s + from, first.bytes[0] - 'a' + 'A', text.size() - from);
-    if (!lower && !upper) return std::string_view::npos;
-    const void* hit = !lower ? upper : !upper ? lower : std::min(lower, upper);
-    return size_t(static_cast<const unsigned char*>(hit) - s);
+    if (length < 3)  // memmem's way with one or two bytes is slower than this one
+        return text.find(std::string_view(static_cast<const char*>(bytes), length), from);
+    const void* hit = ::memmem(text.data() + from, text.size() - from, bytes, length);
+    return hit ? size_t(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
+
+// The context runs on after a match that ends at `end` by whole characters,
+// in its box and its line.
+Place contextEndAfter(const BookModel& book, Place end) {
+    if (end.box >= book.boxCount()) return end;
+    const std::string_view text = book.box(end.box).text();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t limit = std::min(text.size(), end.offset + kContextAfter);
+    while (end.offset < limit && s[end.offset] != '\r' && s[end.offset] != '\n')
+        end.offset += charLength(s + end.offset, text.size() - end.offset);
+    return end;
+}
+
+// The places in a box where a match may begin, found fast and then checked
+// by matchesAt. A key with an ASCII letter is looked for by its first
+// character (in either case). Another is looked for whole, and then, at each
+// line feed, as the part of the key before a line break that would stand just
+// before it.
+class Candidates {
+  public:
+    // `sample` is some of the book's text, to learn which bytes are rare in it.
+    Candidates(const std::vector<KeyChar>& chars, std::string_view sample) : first_(chars.front()) {
+        whole_ =
+            std::none_of(chars.begin(), chars.end(), [](const KeyChar& c) { return c.letter; });
+        for (const KeyChar& c : chars) {
+            if (!bytes_.empty()) prefixEnds_.push_back(bytes_.size());
+            bytes_.append(reinterpret_cast<const char*>(c.bytes), c.length);
+        }
+        std::array<size_t, 256> counts{};
+        for (const char c : sample) ++counts[static_cast<unsigned char>(c)];
+        for (size_t k = 1; k < bytes_.size(); ++k)
+            if (counts[static_cast<unsigned char>(bytes_[k])] <
+                counts[static_cast<unsigned char>(bytes_[anchor_])])
+                anchor_ = k;
+    }
+
+    // Every candidate in `text`, in order, each once.
+    void collect(std::string_view text, std::vector<size_t>& starts) const {
+        starts.clear();
+        if (!whole_) {
+            for (size_t at = firstCharAt(text, 0); at != npos; at = firstCharAt(text, at + 1))
+                starts.push_back(at);
+            return;
+        }
+        findWhole(text, starts);
+        if (prefixEnds_.empty()) return;
+        const size_t unbroken = starts.size();
+        for (size_t feed = text.find('\n'); feed != npos; feed = text.find('\n', feed + 1)) {
+            const size_t lineEnd = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
+            for (const size_t length : prefixEnds_)
+                if (length <= lineEnd &&
+                    text.compare(lineEnd - length, length, bytes_.data(), length) == 0)
+                    starts.push_back(lineEnd - length);
+        }
+        // A box that ends inside a line: the key may run on into the next.
+        for (const size_t length : prefixEnds_)
+            if (length <= text.size() &&
+                text.compare(text.size() - length, length, bytes_.data(), length) == 0)
+                starts.push_back(text.size() - length);
+        if (starts.size() == unbroken) return;
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    }
+
+  private:
+    static constexpr size_t npos = std::string_view::npos;
+
+    // Where the key stands whole: found by its rarest byte in the sample
+    // (memchr runs far faster than a search for several bytes while that
+    // byte is rare), then compared.
+    void findWhole(std::string_view text, std::vector<size_t>& starts) const {
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t size = text.size();
+        const auto anchorByte = static_cast<unsigned char>(bytes_[anchor_]);
+        for (size_t at = anchor_; at < size;) {
+            const void* hit = std::memchr(s + at, anchorByte, size - at);
+            if (!hit) return;
+            const size_t pos = size_t(static_cast<const unsigned char*>(hit) - s);
+            const size_t start = pos - anchor_;
+            if (start + bytes_.size() <= size &&
+                std::memcmp(s + start, bytes_.data(), bytes_.size()) == 0)
+                starts.push_back(start);
+            at = pos + 1;
+        }
+    }
+
+    // The first character's next place at or after `from` (either case of a letter).
+    size_t firstCharAt(std::string_view text, size_t from) const {
+        if (from >= text.size()) return npos;
+        if (!first_.letter)
+            return text.find(
+                std::string_view(reinterpret_cast<const char*>(first_.bytes), first_.length), from);
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        const void* lower = std::memchr(s + from, first_.bytes[0], text.size() - from);
+        const void* upper = std::memchr(s + from, first_.bytes[0] - 'a' + 'A', text.size() - from);
+        if (!lower && !upper) return npos;
+        const void* hit = !lower ? upper : !upper ? lower : std::min(lower, upper);
+        return size_t(static_cast<const unsigned char*>(hit) - s);
+    }
+
+    KeyChar first_;
+    bool whole_ = false;              // no letter: the key's bytes are searched as they stand
+    std::string bytes_;               // the key's bytes, line breaks left out
+    std::vector<size_t> prefixEnds_;  // the length of each part before a character but the first
+    size_t anchor_ = 0;               // the offset in bytes_ of its rarest byte
+};
 
 // The headings' places, found one after the other as the search moves on.
 class ChapterTrack {
@@ -166,7 +269,8 @@ class ChapterTrack {
         if (next_ >= titles_.size()) return;
         const Text& title = titles_[next_];
         for (size_t box = from.box; !title.empty() && box < book_.boxCount(); ++box) {
-            const size_t at = book_.box(box).text().find(title, box == from.box ? from.offset : 0);
+            const size_t at = findBytes(book_.box(box).text(), box == from.box ? from.offset : 0,
+                                        title.data(), title.size());
             if (at != std::string_view::npos) {
                 nextPlace_ = {box, at};
                 return;
@@ -189,50 +293,40 @@ bool findInBook(const BookModel& book, std::string_view key, const std::vector<T
                 const std::function<bool(FindHit hit)>& found, const std::atomic<bool>* stop) {
     const std::vector<KeyChar> chars = splitKey(key);
     if (chars.empty()) return true;
+    // Up to 1 MiB of the book's start tells which bytes are rare.
+    constexpr size_t kSampleBytes = size_t(1) << 20;
+    const Candidates candidates(
+        chars, book.empty() ? std::string_view() : book.box(0).text().substr(0, kSampleBytes));
     ChapterTrack chapters(book, chapterTitles);
-    for (Place from; from.box < book.boxCount();) {
+    std::vector<size_t> starts;
+    Place resume;  // no match may begin before the end of the one before
+    for (size_t b = 0; b < book.boxCount(); ++b) {
         if (stop && stop->load(std::memory_order_relaxed)) return false;
-        const WrapBox& box = book.box(from.box);
+        const WrapBox& box = book.box(b);
         const std::string_view text = box.text();
-        const size_t at = nextCandidate(text, from.offset, chars[0]);
-        if (at == std::string_view::npos) {
-            from = {from.box + 1, 0};
-            continue;
-        }
-        // A line starts on a character: walk from the start of the one that
-        // holds the candidate to see whether it starts one too, noting where
-        // the context begins on the way.
-        const int32_t line = box.lineOfPosition(int64_t(at) + 1);
-        size_t walk = size_t(box.line(line).data() - text.data());
-        size_t contextStart = walk;
+        candidates.collect(text, starts);
         const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-        while (walk < at) {
-            walk += charLength(s + walk, text.size() - walk);
-            if (at > contextStart + kContextBefore) contextStart = walk;
+        for (const size_t at : starts) {
+            if (Place{b, at} < resume) continue;
+            // A line starts on a character: walk from the start of the one
+            // that holds the candidate to see whether it starts one too,
+            // noting where the context begins on the way.
+            const int32_t line = box.lineOfPosition(int64_t(at) + 1);
+            size_t walk = size_t(box.line(line).data() - text.data());
+            size_t contextStart = walk;
+            while (walk < at) {
+                walk += charLength(s + walk, text.size() - walk);
+                if (at > contextStart + kContextBefore) contextStart = walk;
+            }
+            Place end;
+            if (walk != at || !matchesAt(book, {b, at}, chars, end)) continue;
+            FindHit hit;
+            hit.line = book.boxFirstLine(b) + line;
+            hit.chapter = chapters.chapterAt({b, at});
+            hit.context = textBetween(book, {b, contextStart}, contextEndAfter(book, end));
+            if (!found(std::move(hit))) return true;
+            resume = end;
         }
-        Place end;
-        if (walk != at || !matchesAt(book, {from.box, at}, chars, end)) {
-            from.offset = at + 1;
-            continue;
-        }
-        // The context runs on after the match by whole characters, in its box
-        // and its line.
-        Place contextEnd = end;
-        if (contextEnd.box < book.boxCount()) {
-            const std::string_view endText = book.box(contextEnd.box).text();
-            const auto* e = reinterpret_cast<const unsigned char*>(endText.data());
-            const size_t limit = std::min(endText.size(), end.offset + kContextAfter);
-            while (contextEnd.offset < limit && e[contextEnd.offset] != '\r' &&
-                   e[contextEnd.offset] != '\n')
-                contextEnd.offset +=
-                    charLength(e + contextEnd.offset, endText.size() - contextEnd.offset);
-        }
-        FindHit hit;
-        hit.line = book.boxFirstLine(from.box) + line;
-        hit.chapter = chapters.chapterAt({from.box, at});
-        hit.context = textBetween(book, {from.box, contextStart}, contextEnd);
-        if (!found(std::move(hit))) return true;
-        from = end;
     }
     return true;
 }

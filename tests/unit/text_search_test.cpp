@@ -43,6 +43,9 @@ TEST(TextSearch, FindsWhereTheWordsStandAndNowhereElse) {
         bookOf({boxOf("天下英雄\r\n谁是Harry\r\n道证乐\n乤乄末尾丁", {0, 4, 10, 21, 28})});
     // Two boxes: a line break ends the first, the words run on in the second.
     const BookModel two = bookOf({boxOf("甲乙\r\n", {0}), boxOf("丙丁\r\n", {0})});
+    // Two boxes that split a line.
+    const BookModel split = bookOf({boxOf("甲乙", {0}), boxOf("丙丁\r\n", {0})});
+    const BookModel splitLetters = bookOf({boxOf("甲乙Ab", {0}), boxOf("Cd丙丁\r\n", {0})});
     struct Case {
         const char* label;
         const BookModel& book;
@@ -54,6 +57,8 @@ TEST(TextSearch, FindsWhereTheWordsStandAndNowhereElse) {
         {"on the second part of a wrapped line", one, "英雄", {2}},
         {"across a line break", one, "英雄谁是", {2}},
         {"across the end of a box", two, "乙丙", {1}},
+        {"across the end of a box inside a line", split, "乙丙", {1}},
+        {"letters across the end of a box inside a line", splitLetters, "乙abCD丙", {1}},
         {"a character's bytes across two others refused", one, "乐", {4}},
         {"ASCII letters in either case", one, "hARRY", {3}},
         {"a trail byte is not a letter", one, "a", {3}},
