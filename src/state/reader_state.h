@@ -55,9 +55,11 @@ struct ChapterList {
 // Finding text in the book (查找). Changed by view/ (the search) and panel/
 // (which result is shown).
 struct FindResults {
-    // The last searches, newest first, at most kFindHistory; kept for the run.
+    // The last searches, newest first, at most kFindHistory (kept between
+    // runs in FindHistory.lst, read at the first search).
     static constexpr size_t kFindHistory = 10;
     std::vector<Text> history;
+    bool historyRead = false;
     Text key;                   // what the last search looked for
     std::vector<FindHit> hits;  // its hits so far, in book order
     bool running = false;       // its worker has more to hand back

@@ -12,10 +12,43 @@
 namespace pagora {
 namespace {
 
-void remember(std::vector<Text>& history, const Text& key) {
+// The last searches are kept between runs in FindHistory.lst beside
+// Bookmark.lst: one a line, newest first, code page 936, CR LF. It is written
+// only once something has been searched for.
+Text findHistoryPath(const Files& files) {
+    return files.runDirectory() + "/FindHistory.lst";
+}
+
+// Reads the kept searches once per run; a missing or unreadable file keeps none.
+void readHistory(ReaderState& state) {
+    FindResults& find = state.find;
+    if (find.historyRead) return;
+    find.historyRead = true;
+    const std::optional<std::string> bytes =
+        state.toolkit.files.readAll(findHistoryPath(state.toolkit.files));
+    if (!bytes) return;
+    for (Text line : splitText(*bytes, "\n")) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() ||
+            std::find(find.history.begin(), find.history.end(), line) != find.history.end())
+            continue;
+        find.history.push_back(line);
+        if (find.history.size() == FindResults::kFindHistory) break;
+    }
+}
+
+void remember(ReaderState& state, const Text& key) {
+    readHistory(state);
+    std::vector<Text>& history = state.find.history;
+    const std::vector<Text> before = history;
     std::erase(history, key);
     history.insert(history.begin(), key);
     if (history.size() > FindResults::kFindHistory) history.resize(FindResults::kFindHistory);
+    if (history == before) return;
+    Text bytes;
+    for (const Text& line : history) bytes += line + "\r\n";
+    // A folder that cannot be written keeps the searches for this run only.
+    state.toolkit.files.replaceAll(findHistoryPath(state.toolkit.files), bytes);
 }
 
 // The hits of the search for `path` that come back on the UI thread.
@@ -45,16 +78,20 @@ void takeHits(ReaderState& state, const Text& path, std::vector<FindHit> hits, b
 
 void findFromMenu(ReaderState& state) {
     if (state.book.model.empty()) return;
+    readHistory(state);
     std::optional<Text> key =
         state.toolkit.dialogs.inputBoxWithRecent("查找内容：", "查找", state.find.history);
-    if (!key || key->empty()) return;
+    if (!key) return;
+    // A line break cannot be typed, but may be pasted; it is no part of a key.
+    std::erase_if(*key, [](char c) { return c == '\r' || c == '\n'; });
+    if (key->empty()) return;
     startFind(state, *key);
 }
 
 void startFind(ReaderState& state, const Text& key) {
     if (state.book.model.empty() || key.empty()) return;
     cancelFind(state);
-    remember(state.find.history, key);
+    remember(state, key);
     FindResults& find = state.find;
     find.key = key;
     find.running = true;

@@ -392,6 +392,7 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
         text +=
             "line " + std::to_string(i) + (i == 25 || i == 90 || i == 95 ? " Mira" : "") + "\r\n";
     fake.writeFile("book.txt", text);
+    fake.writeFile("FindHistory.lst", "old\r\nold\r\n\r\nolder\n");  // kept from a run before
     start();
     open(fake.path("book.txt"));
     fake.dialogs.inputAnswers.push_back(Text("mIRA"));
@@ -399,6 +400,7 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
     fake.events.drain();
     ASSERT_EQ(fake.dialogs.inputs.size(), 1u);
     EXPECT_EQ(fake.dialogs.inputs[0].title, "查找");
+    EXPECT_EQ(fake.dialogs.inputs[0].recent, (std::vector<Text>{"old", "older"}));
     ASSERT_EQ(state.panel.mode, PanelMode::FindResults);
     ASSERT_TRUE(panelShown());
     EXPECT_EQ(drawnTexts(), (std::vector<Text>{"…line 25 Mira…  第2页", "…line 90 Mira…  第5页",
@@ -436,12 +438,13 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
     fake.dialogs.inputAnswers.push_back(Text("Nowhere"));
     app.onMenuItem(MenuItem::Find);
     fake.events.drain();
-    EXPECT_EQ(fake.dialogs.inputs.back().recent, (std::vector<Text>{"mIRA"}));
+    EXPECT_EQ(fake.dialogs.inputs.back().recent, (std::vector<Text>{"mIRA", "old", "older"}));
     EXPECT_EQ(statusNote(), "查找：书中没有“Nowhere”");
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_TRUE(state.find.hits.empty());
 
-    // The box offers the last ten, newest first, each once.
+    // The box offers the last ten, newest first, each once, and keeps them
+    // for the next run.
     for (int i = 1; i <= 11; ++i) startFind(state, "key" + std::to_string(i));
     startFind(state, "key5");
     fake.events.drain();
@@ -451,6 +454,7 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
               (std::vector<Text>{"key5", "key11", "key10", "key9", "key8", "key7", "key6", "key4",
                                  "key3", "key2"}));
     EXPECT_EQ(fake.dialogs.inputs.back().initial, "key5");
+    EXPECT_EQ(fake.readFile("FindHistory.lst").substr(0, 13), "key5\r\nkey11\r\n");
 
     // A new load drops the hits of the book before.
     startFind(state, "Mira");
