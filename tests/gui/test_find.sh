@@ -2,8 +2,9 @@
 # Finding a name on a real display: in a generated novel with one line that
 # names "Zephyrine" half way through, Ctrl+F on the reader opens the 查找 box;
 # the name typed in lower case there lists its one result in the side panel;
-# a double click on the row jumps to its page, and leaving the reader keeps
-# that page (its automatic bookmark is half way).
+# a double click on the row jumps to its page, the menu's 查找 opens the same
+# box, and leaving the reader keeps that page (its automatic bookmark is half
+# way).
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
 
@@ -52,6 +53,15 @@ xdotool click --repeat 2 --delay 80 1
 sleep 1
 shot
 gui_check "the double click hides the panel" gui_compare "$(panel_share)" '<' 0.05
+
+# 查找 stands just above 退出软件 (the last item) and opens the same box.
+read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text on the page"
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+xdotool key --delay 200 Up Up Return
+gui_check "the menu's 查找 opens the box" gui_wait_for 5 has_box
+xdotool windowactivate --sync "$(gui_boxes | head -n1)" key --clearmodifiers Escape
+gui_check "Esc closes it" gui_wait_for 5 no_box
 
 # Leaving through 退出软件 (the last item) records the page shown.
 read -r x y < <(gui_text_pixel 170x400+220+60) || gui_fail "no text on the page"

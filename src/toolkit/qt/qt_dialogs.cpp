@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_dialogs.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -101,7 +102,6 @@ std::optional<Text> QtDialogs::inputBox(const Text& prompt, const Text& title, c
 std::optional<Text> QtDialogs::inputBoxWithRecent(const Text& prompt, const Text& title,
                                                   const std::vector<Text>& recent) {
     QInputDialog dialog(owner_);
-    dialog.setObjectName(QStringLiteral("输入框"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(toQString(title));
     dialog.setLabelText(toQString(prompt));
@@ -111,7 +111,11 @@ std::optional<Text> QtDialogs::inputBoxWithRecent(const Text& prompt, const Text
     // replaces it, and the arrow offers the others.
     dialog.setComboBoxEditable(true);
     dialog.setComboBoxItems(items);
-    if (!items.isEmpty()) dialog.setTextValue(items.first());
+    if (!items.isEmpty()) {
+        dialog.setTextValue(items.first());
+        if (auto* combo = dialog.findChild<QComboBox*>(); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return toText(dialog.textValue());
 }
