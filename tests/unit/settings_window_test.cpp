@@ -155,13 +155,18 @@ TEST_F(Settings, CapturedCombinationsAreShownStoredAndSaved) {
         events.onKeyPressed(form, kEditAddBookmark, 93, 0);
         EXPECT_EQ(form.text(kEditAddBookmark), "");
         events.onKeyPressed(form, kEditAddBookmark, 75, kCtrl | kAlt);  // Ctrl+Alt+K
+        EXPECT_EQ(form.text(kEditFindNext), "Alt键+6键") << "a key the file lacks: its default";
+        events.onGotFocus(form, kEditFindPrevious);
+        events.onKeyPressed(form, kEditFindPrevious, 114, 0);  // F3
         events.onClicked(form, kSaveButton);
     });
     EXPECT_TRUE(fake.dialogs.lastForm->closed);
     const Text file = fake.readFile("Pagora.ini");
     for (const char* line :
          {"字符键_上一页=112\r\n", "功能键_上一页=3\r\n", "字符键_增加书签=75\r\n",
-          "功能键_增加书签=5\r\n", "RJ_鼠标中键=519\r\n", "全局热键=真\r\n"})
+          "功能键_增加书签=5\r\n", "RJ_鼠标中键=519\r\n", "全局热键=真\r\n",
+          "字符键_查找下一处=54\r\n", "功能键_查找下一处=4\r\n", "字符键_查找上一处=114\r\n",
+          "功能键_查找上一处=0\r\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line;
     EXPECT_EQ(state.look.font.sizePt, 10) << "the font controls were not touched";
 
