@@ -16,9 +16,27 @@ int32_t pageOfHit(const ReaderState& state, int32_t index) {
 
 }  // namespace
 
+// The chapter as a row names it: its heading up to the first blank (the
+// number, "第十二回" of "第十二回　宝玉挨打"), at most kChapterBytes, so that the
+// narrow panel still shows the text around the hit.
+Text shortChapter(const Text& heading) {
+    constexpr size_t kChapterBytes = 16;
+    const auto* s = reinterpret_cast<const unsigned char*>(heading.data());
+    size_t end = 0;
+    while (end < heading.size()) {
+        const bool blank = s[end] == ' ' || s[end] == '\t' ||
+                           (s[end] == 0xA1 && end + 1 < heading.size() && s[end + 1] == 0xA1);
+        if (blank && end > 0) break;
+        const size_t length = s[end] >= 0x81 && s[end] != 0xFF && end + 1 < heading.size() ? 2 : 1;
+        if (end + length > kChapterBytes) break;
+        end += length;
+    }
+    return heading.substr(0, end);
+}
+
 Text findRowCaption(const FindHit& hit, int32_t linesPerPage) {
     Text caption;
-    if (!hit.chapter.empty()) caption = hit.chapter + " · ";
+    if (!hit.chapter.empty()) caption = shortChapter(hit.chapter) + " · ";
     caption +=
         "…" + hit.context + "…  第" + std::to_string(pageOfLine(hit.line, linesPerPage)) + "页";
     return caption;

@@ -7,7 +7,8 @@
 
 namespace pagora {
 
-// The row of one hit: "chapter · …context…" and its page.
+// The row of one hit: "chapter · …context…" and its page, the chapter named
+// by its heading's first word (its number, as "第十二回").
 Text findRowCaption(const FindHit& hit, int32_t linesPerPage);
 
 // Rebuilds the flat list from state.find.hits and draws it.

@@ -13,6 +13,7 @@
 #include "hotkeys/dispatch.h"
 #include "lifecycle/shutdown.h"
 #include "panel/bookmark_commands.h"
+#include "panel/find_panel.h"
 #include "toolkit/codepage.h"
 #include "view/find_text.h"
 #include "view/mouse_navigation.h"
@@ -384,6 +385,21 @@ TEST_F(Panel, AddBookmarkFromTheMenu) {
     ASSERT_TRUE(drawPage(state, 4));
     shutDown(state);
     EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...100%|:|A 12-12 9:30:5"}));
+}
+
+TEST(FindRows, NameTheChapterByItsNumberTheTextAroundAndThePage) {
+    const struct {
+        const char* chapter;
+        const char* row;
+    } cases[] = {
+        {"第十二回　宝玉挨打", "第十二回 · …他说…  第3页"},
+        {"第300章第三阶段", "第300章第三阶段 · …他说…  第3页"},
+        {"第一千二百九十七章结局篇", "第一千二百九十七 · …他说…  第3页"},
+        {"Chapter 7 Home", "Chapter · …他说…  第3页"},
+        {"", "…他说…  第3页"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findRowCaption({45, c.chapter, "他说"}, 20), c.row) << cp936ToUtf8(c.chapter);
 }
 
 TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
