@@ -8,8 +8,9 @@ namespace pagora {
 namespace {
 
 // How much of the text before and after a match its context shows, in bytes
-// (whole characters within them).
-constexpr size_t kContextBefore = 16;
+// (whole characters within them): a few characters before, so that the match
+// stands near the start of a narrow row.
+constexpr size_t kContextBefore = 8;
 constexpr size_t kContextAfter = 24;
 
 // The length of the character at `s` with `left` bytes from there to the end:

@@ -35,11 +35,10 @@ Text shortChapter(const Text& heading) {
 }
 
 Text findRowCaption(const FindHit& hit, int32_t linesPerPage) {
-    Text caption;
-    if (!hit.chapter.empty()) caption = shortChapter(hit.chapter) + " · ";
-    caption +=
-        "…" + hit.context + "…  第" + std::to_string(pageOfLine(hit.line, linesPerPage)) + "页";
-    return caption;
+    // The page leads: at the end of the row it would be cut off by the panel.
+    Text caption = std::to_string(pageOfLine(hit.line, linesPerPage)) + "页 ";
+    if (!hit.chapter.empty()) caption += shortChapter(hit.chapter) + " · ";
+    return caption + "…" + hit.context + "…";
 }
 
 void fillFindList(PanelList& panel) {

@@ -7,7 +7,7 @@
 
 namespace pagora {
 
-// The row of one hit: "chapter · …context…" and its page, the chapter named
+// The row of one hit: its page, then "chapter · …context…", the chapter named
 // by its heading's first word (its number, as "第十二回").
 Text findRowCaption(const FindHit& hit, int32_t linesPerPage);
 

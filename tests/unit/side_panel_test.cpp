@@ -387,16 +387,16 @@ TEST_F(Panel, AddBookmarkFromTheMenu) {
     EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...100%|:|A 12-12 9:30:5"}));
 }
 
-TEST(FindRows, NameTheChapterByItsNumberTheTextAroundAndThePage) {
+TEST(FindRows, NameThePageTheChapterByItsNumberAndTheTextAround) {
     const struct {
         const char* chapter;
         const char* row;
     } cases[] = {
-        {"第十二回　宝玉挨打", "第十二回 · …他说…  第3页"},
-        {"第300章第三阶段", "第300章第三阶段 · …他说…  第3页"},
-        {"第一千二百九十七章结局篇", "第一千二百九十七 · …他说…  第3页"},
-        {"Chapter 7 Home", "Chapter · …他说…  第3页"},
-        {"", "…他说…  第3页"},
+        {"第十二回　宝玉挨打", "3页 第十二回 · …他说…"},
+        {"第300章第三阶段", "3页 第300章第三阶段 · …他说…"},
+        {"第一千二百九十七章结局篇", "3页 第一千二百九十七 · …他说…"},
+        {"Chapter 7 Home", "3页 Chapter · …他说…"},
+        {"", "3页 …他说…"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(findRowCaption({45, c.chapter, "他说"}, 20), c.row) << cp936ToUtf8(c.chapter);
@@ -419,8 +419,8 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
     EXPECT_EQ(fake.dialogs.inputs[0].recent, (std::vector<Text>{"old", "older"}));
     ASSERT_EQ(state.panel.mode, PanelMode::FindResults);
     ASSERT_TRUE(panelShown());
-    EXPECT_EQ(drawnTexts(), (std::vector<Text>{"…line 25 Mira…  第2页", "…line 90 Mira…  第5页",
-                                               "…line 95 Mira…  第5页"}));
+    EXPECT_EQ(drawnTexts(), (std::vector<Text>{"2页 …line 25 Mira…", "5页 …line 90 Mira…",
+                                               "5页 …line 95 Mira…"}));
 
     doubleClick(2);
     EXPECT_FALSE(panelShown());

@@ -103,7 +103,7 @@ TEST(TextSearch, NamesTheChapterAndTheTextAround) {
     // A long line before the match is cut on a character.
     const BookModel longLine = bookOf({boxOf("一二三四五六七八九十韩立", {0})});
     ASSERT_EQ(findAll(longLine, "韩立").size(), 1u);
-    EXPECT_EQ(findAll(longLine, "韩立")[0].context, "三四五六七八九十韩立");
+    EXPECT_EQ(findAll(longLine, "韩立")[0].context, "七八九十韩立");
 }
 
 TEST(TextSearch, PageOfLine) {
