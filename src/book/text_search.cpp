@@ -168,6 +168,8 @@ class Candidates {
             if (!bytes_.empty()) prefixEnds_.push_back(bytes_.size());
             bytes_.append(reinterpret_cast<const char*>(c.bytes), c.length);
         }
+        for (const size_t length : prefixEnds_)
+            endsPart_[static_cast<unsigned char>(bytes_[length - 1])] = true;
         std::array<size_t, 256> counts{};
         for (const char c : sample) ++counts[static_cast<unsigned char>(c)];
         for (size_t k = 1; k < bytes_.size(); ++k)
@@ -180,8 +182,7 @@ class Candidates {
     void collect(std::string_view text, std::vector<size_t>& starts) const {
         starts.clear();
         if (!whole_) {
-            for (size_t at = firstCharAt(text, 0); at != npos; at = firstCharAt(text, at + 1))
-                starts.push_back(at);
+            findFirstChar(text, starts);
             return;
         }
         findWhole(text, starts);
@@ -189,6 +190,8 @@ class Candidates {
         const size_t unbroken = starts.size();
         for (size_t feed = text.find('\n'); feed != npos; feed = text.find('\n', feed + 1)) {
             const size_t lineEnd = feed > 0 && text[feed - 1] == '\r' ? feed - 1 : feed;
+            // Most lines end with a byte that ends no part of the key.
+            if (lineEnd == 0 || !endsPart_[static_cast<unsigned char>(text[lineEnd - 1])]) continue;
             for (const size_t length : prefixEnds_)
                 if (length <= lineEnd &&
                     text.compare(lineEnd - length, length, bytes_.data(), length) == 0)
@@ -226,25 +229,34 @@ class Candidates {
         }
     }
 
-    // The first character's next place at or after `from` (either case of a letter).
-    size_t firstCharAt(std::string_view text, size_t from) const {
-        if (from >= text.size()) return npos;
-        if (!first_.letter)
-            return text.find(
-                std::string_view(reinterpret_cast<const char*>(first_.bytes), first_.length), from);
-        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-        const void* lower = std::memchr(s + from, first_.bytes[0], text.size() - from);
-        const void* upper = std::memchr(s + from, first_.bytes[0] - 'a' + 'A', text.size() - from);
-        if (!lower && !upper) return npos;
-        const void* hit = !lower ? upper : !upper ? lower : std::min(lower, upper);
-        return size_t(static_cast<const unsigned char*>(hit) - s);
+    // Every place of the key's first character (a letter in either case).
+    void findFirstChar(std::string_view text, std::vector<size_t>& starts) const {
+        if (!first_.letter) {
+            const std::string_view bytes(reinterpret_cast<const char*>(first_.bytes),
+                                         first_.length);
+            for (size_t at = text.find(bytes); at != npos; at = text.find(bytes, at + 1))
+                starts.push_back(at);
+            return;
+        }
+        // Each case on its own, then the two merged in order.
+        std::vector<size_t> upper;
+        for (size_t at = text.find(char(first_.bytes[0])); at != npos;
+             at = text.find(char(first_.bytes[0]), at + 1))
+            starts.push_back(at);
+        const char upperByte = char(first_.bytes[0] - 'a' + 'A');
+        for (size_t at = text.find(upperByte); at != npos; at = text.find(upperByte, at + 1))
+            upper.push_back(at);
+        const size_t lower = starts.size();
+        starts.insert(starts.end(), upper.begin(), upper.end());
+        std::inplace_merge(starts.begin(), starts.begin() + std::ptrdiff_t(lower), starts.end());
     }
 
     KeyChar first_;
-    bool whole_ = false;              // no letter: the key's bytes are searched as they stand
-    std::string bytes_;               // the key's bytes, line breaks left out
-    std::vector<size_t> prefixEnds_;  // the length of each part before a character but the first
-    size_t anchor_ = 0;               // the offset in bytes_ of its rarest byte
+    bool whole_ = false;                // no letter: the key's bytes are searched as they stand
+    std::string bytes_;                 // the key's bytes, line breaks left out
+    std::vector<size_t> prefixEnds_;    // the length of each part before a character but the first
+    std::array<bool, 256> endsPart_{};  // the last bytes of the parts in prefixEnds_
+    size_t anchor_ = 0;                 // the offset in bytes_ of its rarest byte
 };
 
 // The headings' places, found one after the other as the search moves on.
