@@ -132,6 +132,9 @@ gui_start_wm() {
             *.gz) zcat "$example" ;;
             *) cat "$example" ;;
         esac | sed 's/^vsync = true;/vsync = false;/' >"$conf"
+        # GUI_PICOM_PLAIN: without the example's shadows and fading.
+        [ -n "${GUI_PICOM_PLAIN:-}" ] &&
+            sed -i 's/^shadow = true;/shadow = false;/; s/^fading = true;/fading = false;/' "$conf"
         picom --config "$conf" --write-pid-path "$GUI_TMP/picom.pid" >"$GUI_TMP/picom.log" 2>&1 &
         GUI_PIDS+=($!)
         gui_wait_for 20 test -s "$GUI_TMP/picom.pid" ||

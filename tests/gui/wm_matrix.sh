@@ -44,8 +44,16 @@ GUI_PIDS+=($!)
 OTHER_WINDOW=""
 gui_wait_for 20 sh -c "xdotool search --onlyvisible --class '^Xmessage$'" ||
     gui_fail "$wm: xmessage did not show"
-OTHER_WINDOW="$(xdotool search --onlyvisible --class '^Xmessage$' | head -n1)"
+OTHER_WINDOW="$(xdotool search --onlyvisible --classname '^xmessage$' | head -n1)"
 xdotool windowmove "$OTHER_WINDOW" 100 100 || true
+# A third program, away from the page, holds the focus while what lies below
+# the page is captured: the window below is then inactive in both pictures
+# (a compositor may dim inactive windows).
+xmessage -name third -geometry 120x40+800+600 "third" >/dev/null 2>&1 &
+GUI_PIDS+=($!)
+gui_wait_for 20 sh -c "xdotool search --onlyvisible --classname '^third$'" ||
+    gui_fail "$wm: the third program did not show"
+THIRD_WINDOW="$(xdotool search --onlyvisible --classname '^third$' | head -n1)"
 
 xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
 gui_settled_shot "$GUI_TMP/active.png"
@@ -56,6 +64,7 @@ shown() { xwininfo -id "$MAIN_WINDOW" | grep -q 'Map State: IsViewable'; }
 hidden() { ! shown; }
 xdotool mousemove 900 20 click 2
 gui_check "$wm: the Boss button hides the reader" gui_wait_for 5 hidden
+xdotool windowactivate "$THIRD_WINDOW" 2>/dev/null || true
 sleep 0.3
 settled_below() {
     local tries=20
@@ -145,19 +154,30 @@ gui_check "$wm: still above others" gui_wait_for 5 above
 xdotool mousemove 900 700
 xdotool windowmove "$MAIN_WINDOW" 0 100
 at() { [ "$(gui_window_xy)" = "$1 $2" ]; }
-gui_check "$wm: slides to x = -398 when the pointer is away" gui_wait_for 5 at -398 100
+# move_to X Y: moves the window there until it stays: for a moment after a
+# window manager takes the window back from the edge, the reader asks again
+# for the place it wanted, over a move of the test's.
+move_to() { xdotool windowmove "$MAIN_WINDOW" "$1" "$2" && sleep 0.3 && at "$1" "$2"; }
+# at_within SECONDS WHAT X Y: passes when the window reaches X,Y in time,
+# else fails saying where it is.
+at_within() {
+    if gui_wait_for "$1" at "$3" "$4"; then gui_pass "$2"; else gui_fail "$2 (it is at $(gui_window_xy))"; fi
+}
+at_within 5 "$wm: slides to x = -398 when the pointer is away" -398 100
 xdotool mousemove 0 300
-gui_check "$wm: comes back to x = 0 when the pointer touches the strip" gui_wait_for 5 at 0 100
+at_within 5 "$wm: comes back to x = 0 when the pointer touches the strip" 0 100
 gui_check "$wm: still above others after coming back" gui_wait_for 5 above
 # The top edge: the window comes back where it was, not where the window
-# manager would place it.
-xdotool mousemove 900 700
+# manager would place it. It is moved there before the pointer leaves: with
+# the pointer away first, it would slide away at the left again, racing the
+# move.
+sleep 1  # the window settles where it came back (see move_to)
 xdotool windowmove "$MAIN_WINDOW" 300 0
-gui_check "$wm: slides to y = -498 at the top" gui_wait_for 10 at 300 -498
+xdotool mousemove 900 700
+at_within 10 "$wm: slides to y = -498 at the top" 300 -498
 xdotool mousemove 500 1
-gui_check "$wm: comes back to 300,0" gui_wait_for 10 at 300 0
-xdotool windowmove "$MAIN_WINDOW" 100 100
-gui_wait_for 5 at 100 100 || gui_fail "$wm: the window does not move back to 100,100"
+at_within 10 "$wm: comes back to 300,0" 300 0
+gui_wait_for 5 move_to 100 100 || gui_fail "$wm: the window does not move back to 100,100 (it is at $(gui_window_xy))"
 xdotool windowactivate "$OTHER_WINDOW" 2>/dev/null || true
 xdotool windowmove "$OTHER_WINDOW" 100 100 || true
 letters_on_top() {

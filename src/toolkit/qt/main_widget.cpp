@@ -332,12 +332,25 @@ void MainWidget::managedAnew() {
     // anew, after it was hidden or slid off the screen.
     if (keptAbove_) x11::reassertKeptAbove(window);
     x11::declareLook(window, alpha_ == 255);
-    // Some place a window handed back to them where they see fit; the place
-    // asked for is asked for again, once.
+    // Some place a window handed back to them where they see fit, at once or
+    // a moment after taking it in (fluxbox: beside the other windows). The
+    // place asked for is asked for again while that settles, unless the
+    // reader has moved the window since.
+    // Until then the window counts as being where it was asked to be, so that
+    // nothing (edge hiding) acts on the place the window manager chose.
     if (const std::optional<QPoint> wanted = std::exchange(placeWanted_, std::nullopt)) {
-        int x = 0, y = 0;
-        if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
-            x11::requestPosition(window, wanted->x(), wanted->y());
+        settlingAt_ = wanted;
+        const uint64_t move = moves_;
+        for (const int delayMs : {0, 100, 300, 700}) {
+            QTimer::singleShot(delayMs, this, [this, window, wanted, move, delayMs] {
+                if (move != moves_ || gone_ || ended_ || bypassingWindowManager_ || !isVisible())
+                    return;
+                int x = 0, y = 0;
+                if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
+                    x11::requestPosition(window, wanted->x(), wanted->y());
+                }
+                if (delayMs == 700) settlingAt_.reset();
+            });
         }
     }
 }
@@ -361,6 +374,8 @@ void MainWidget::holdSize(const QSize& size) {
 void MainWidget::moveExactly(int x, int y) {
     // The pointer leaves the window while it is being resized; it stays put.
     if (sizing_) return;
+    ++moves_;
+    settlingAt_.reset();
     const QRect target(QPoint(x, y), size());
     const QScreen* s = screen();
     const bool onScreen = !s || s->virtualGeometry().contains(target);

@@ -74,6 +74,9 @@ class MainWidget : public QWidget {
     // window is wholly on the screen again, where it is managed (and can be
     // activated) as before.
     void moveExactly(int x, int y);
+    // Set while a window manager is still placing the window it has just
+    // taken back: the place the reader asked for, which it is being moved to.
+    std::optional<QPoint> settlingAt() const { return settlingAt_; }
     // Resizes the window to `size`, never below its minimum size.
     void resizeOwn(const QSize& size);
     // Under a tiling window manager, tells it that the window has the fixed
@@ -148,8 +151,14 @@ class MainWidget : public QWidget {
     bool sizing_ = false;         // an interactive resize runs
     uint32_t watchedWindow_ = 0;  // the X window watched for being managed
     // Where the window was asked to be when it was last handed back to the
-    // window manager, until the window manager has mapped it.
+    // window manager, until the window manager has taken it in.
     std::optional<QPoint> placeWanted_;
+    // Counts the reader's own moves: a re-request of placeWanted_ made for an
+    // earlier move is dropped.
+    uint64_t moves_ = 0;
+    // Where the window counts as being while a window manager that has just
+    // taken it in may still move it elsewhere.
+    std::optional<QPoint> settlingAt_;
 };
 
 }  // namespace pagora::qt

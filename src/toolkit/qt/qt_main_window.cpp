@@ -46,6 +46,9 @@ void QtMainWindow::resizeInteractively() {
 
 Point QtMainWindow::position() const {
     if (!widget_) return {};
+    if (const std::optional<QPoint> settling = widget_->settlingAt()) {
+        return {settling->x(), settling->y()};
+    }
     Point at;
     if (widget_->testAttribute(Qt::WA_WState_Created) &&
         x11::positionOnRoot(uint32_t(widget_->winId()), at.x, at.y)) {
