@@ -259,44 +259,50 @@ class Candidates {
     size_t anchor_ = 0;                 // the offset in bytes_ of its rarest byte
 };
 
-// The headings' places, found one after the other as the search moves on.
+// The headings' places, found one after the other, box by box, while the
+// search is in that box (its text is then in the processor's cache, so the
+// headings cost no second pass over the book's memory). A heading that
+// stands nowhere holds up the ones after it: they are looked for in each
+// later box in vain, and the hits after it keep the chapter before it.
 class ChapterTrack {
   public:
     ChapterTrack(const BookModel& book, const std::vector<Text>& titles)
-        : book_(book), titles_(titles) {
-        locateNext({0, 0});
-    }
-    // The heading of the chapter that holds `place`; places only move forward.
-    const Text& chapterAt(Place place) {
-        while (next_ < titles_.size() && nextPlace_ <= place) {
-            current_ = next_++;
-            locateNext({nextPlace_.box, nextPlace_.offset + titles_[current_].size()});
+        : book_(book), titles_(titles) {}
+
+    // Finds the headings that stand in box `box`; boxes come in book order.
+    void enterBox(size_t box) {
+        inBox_.clear();
+        taken_ = 0;
+        const std::string_view text = book_.box(box).text();
+        for (size_t from = 0; next_ < titles_.size(); ++next_) {
+            const Text& title = titles_[next_];
+            if (title.empty()) continue;
+            const size_t at = findBytes(text, from, title.data(), title.size());
+            if (at == std::string_view::npos) break;
+            inBox_.push_back({at, next_});
+            from = at + title.size();
         }
+    }
+    // The heading of the chapter that holds `offset` of the box entered last;
+    // offsets only move forward.
+    const Text& chapterAt(size_t offset) {
+        for (; taken_ < inBox_.size() && inBox_[taken_].offset <= offset; ++taken_)
+            current_ = inBox_[taken_].title;
         return current_ < titles_.size() ? titles_[current_] : none_;
     }
 
   private:
-    // Finds titles_[next_] at or after `from` (a heading lies in one box);
-    // when it stands nowhere, neither it nor any heading after it is used.
-    void locateNext(Place from) {
-        if (next_ >= titles_.size()) return;
-        const Text& title = titles_[next_];
-        for (size_t box = from.box; !title.empty() && box < book_.boxCount(); ++box) {
-            const size_t at = findBytes(book_.box(box).text(), box == from.box ? from.offset : 0,
-                                        title.data(), title.size());
-            if (at != std::string_view::npos) {
-                nextPlace_ = {box, at};
-                return;
-            }
-        }
-        next_ = titles_.size();
-    }
+    struct Heading {
+        size_t offset;  // in the box
+        size_t title;   // its index in titles_
+    };
 
     const BookModel& book_;
     const std::vector<Text>& titles_;
+    std::vector<Heading> inBox_;   // the headings of the box entered last
+    size_t taken_ = 0;             // those of inBox_ before the last place asked for
     size_t current_ = size_t(-1);  // none yet
-    size_t next_ = 0;
-    Place nextPlace_;
+    size_t next_ = 0;              // the first heading not found yet
     const Text none_;
 };
 
@@ -318,6 +324,7 @@ bool findInBook(const BookModel& book, std::string_view key, const std::vector<T
         const WrapBox& box = book.box(b);
         const std::string_view text = box.text();
         candidates.collect(text, starts);
+        chapters.enterBox(b);
         const auto* s = reinterpret_cast<const unsigned char*>(text.data());
         for (const size_t at : starts) {
             if (Place{b, at} < resume) continue;
@@ -335,7 +342,7 @@ bool findInBook(const BookModel& book, std::string_view key, const std::vector<T
             if (walk != at || !matchesAt(book, {b, at}, chars, end)) continue;
             FindHit hit;
             hit.line = book.boxFirstLine(b) + line;
-            hit.chapter = chapters.chapterAt({b, at});
+            hit.chapter = chapters.chapterAt(at);
             hit.context = textBetween(book, {b, contextStart}, contextEndAfter(book, end));
             if (!found(std::move(hit))) return true;
             resume = end;
