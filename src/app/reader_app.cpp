@@ -14,6 +14,7 @@
 #include "settings_window/settings_window.h"
 #include "view/auto_turn.h"
 #include "view/encoding_menu.h"
+#include "view/find_text.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_jumps.h"
@@ -66,6 +67,9 @@ void ReaderApp::onMenuItem(MenuItem item) {
             break;
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
+            break;
+        case MenuItem::Find:
+            findFromMenu(state_);
             break;
         case MenuItem::EncodingAuto:
         case MenuItem::EncodingGbk:

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -118,6 +119,11 @@ MainWidget::MainWidget(QtCanvas& canvas)
     setUpPanelBar(scrollBar_, [this] { return events_; });
     sizingFrame_ = new SizingFrame(this);
     setWindowIcon(readerIcon());
+    // Ctrl+F while the reader is the active window: as the menu's 查找.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (events_) events_->onMenuItem(MenuItem::Find);
+    });
     canvas_.setOnChanged([this](const QRect& rect) {
         canvasWidget_->update(rect);
         scheduleShapeRefresh();
