@@ -30,9 +30,10 @@ inline constexpr char kGlobalHotkeysValue[] = "真";
 // The hotkey actions: the suffix of their "字符键_" and "功能键_" keys and
 // their default values. The first six are written by a reset (a new file
 // holds them), and a missing key reads as 0 (no hotkey). The later ones
-// (`implicit`) are left out of a reset, so a new file and the file of a user
+// (`implicit`) are not added by a reset, so a new file and the file of a user
 // who never changes them keep the bytes they had before these actions
-// existed; a missing key of theirs reads as its default.
+// existed; a missing key of theirs reads as its default, and a reset sets
+// one the file holds back to its default.
 struct HotkeyKeys {
     HotkeyAction action;
     const char* suffix;

@@ -54,7 +54,8 @@ std::vector<Setting> makeTable() {
                          },
                          [i = size_t(keys.action)](const ReaderFields& f) {
                              return decimal(f.input.hotkeys[i].keyCode);
-                         }});
+                         },
+                         keys.implicit ? keys.resetKeyCode : nullptr});
     for (const HotkeyKeys& keys : kHotkeyKeys)
         table.push_back({kHotkeySection, modifiersKey(keys),
                          keys.implicit ? nullptr : keys.resetModifiers,
@@ -64,7 +65,8 @@ std::vector<Setting> makeTable() {
                          },
                          [i = size_t(keys.action)](const ReaderFields& f) {
                              return decimal(f.input.hotkeys[i].modifiers);
-                         }});
+                         },
+                         keys.implicit ? keys.resetModifiers : nullptr});
     table.push_back(
         {kHotkeySection, kGlobalHotkeysKey, nullptr,
          [](ReaderFields& f, const Text& v) { f.input.globalHotkeys = v != kLocalHotkeysValue; },
@@ -113,8 +115,13 @@ void writeSettingsSection(Profile& profile, std::string_view section, const Read
 }
 
 void writeResetValues(Profile& profile) {
-    for (const Setting& setting : settingsTable())
-        if (setting.resetValue) profile.write(setting.section, setting.key, setting.resetValue);
+    for (const Setting& setting : settingsTable()) {
+        if (setting.resetValue) {
+            profile.write(setting.section, setting.key, setting.resetValue);
+        } else if (setting.resetValueIfPresent && profile.has(setting.section, setting.key)) {
+            profile.write(setting.section, setting.key, setting.resetValueIfPresent);
+        }
+    }
 }
 
 }  // namespace pagora

@@ -25,6 +25,9 @@ struct Setting {
     std::function<void(ReaderFields&, const Text& value)> apply;
     // The value the field gives the key when the settings are saved.
     std::function<Text(const ReaderFields&)> value;
+    // For a key a reset does not add (so a new file keeps its bytes): what a
+    // reset writes when the file has it.
+    const char* resetValueIfPresent = nullptr;
 };
 
 // In the order a reset writes them into a new file.
@@ -36,7 +39,8 @@ void readSettingsSection(const Profile& profile, std::string_view section, Reade
 // Writes every key of `section` from the fields, in the table's order.
 void writeSettingsSection(Profile& profile, std::string_view section, const ReaderFields& fields);
 
-// Writes the reset value of every key that has one.
+// Writes the reset value of every key that has one (of a key that is only
+// reset when present, when the profile has it).
 void writeResetValues(Profile& profile);
 
 }  // namespace pagora
