@@ -1,7 +1,7 @@
 // The book benchmark: makes synthetic novels with the project's generator and
 // measures loading, paging and the chapter index against an iconv pass over
 // the same files in the same run. Usage: book_bench [megabytes [section...]]:
-// each book 100 MB unless given; sections gbk, utf8, lf, broken, chapters (all unless
+// each book 100 MB unless given; sections gbk, utf8, lf, broken, chapters, find (all unless
 // named).
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "book_bench.h"
 #include "book_generator.h"
 #include "chapter_bench.h"
+#include "find_bench.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         met &= pagora::bench::benchBookLoad("UTF-8 with a bad byte in 40", broken, "UTF-8", "CP936",
                                             1.5);
     if (wanted("chapters")) pagora::bench::benchChapterIndex(gbk, utf8);
+    if (wanted("find")) met &= pagora::bench::benchFind(gbk);
 
     std::filesystem::remove_all(dir);
     std::printf("%s\n", met ? "All book-load targets met." : "Some book-load target was MISSED.");

@@ -6,7 +6,7 @@
 # benchmark of the real program on Xvfb + openbox, and its page turns under
 # picom beside openbox alone. The first
 # argument is the size of each generated book in megabytes (default 100); the
-# rest name sections of the book benchmark (gbk utf8 lf chapters).
+# rest name sections of the book benchmark (gbk utf8 lf broken chapters find).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PAGORA_BENCH_DIR:-$root/build-bench}"

@@ -16,6 +16,7 @@
 #include "view/auto_turn.h"
 #include "view/chapter_rule_menu.h"
 #include "view/encoding_menu.h"
+#include "view/find_text.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_jumps.h"
@@ -68,6 +69,9 @@ void ReaderApp::onMenuItem(MenuItem item) {
             break;
         case MenuItem::BookmarkHistory:
             showBookmarkHistory(state_);
+            break;
+        case MenuItem::Find:
+            findFromMenu(state_);
             break;
         case MenuItem::EncodingAuto:
         case MenuItem::EncodingGbk:

@@ -2,6 +2,7 @@
 
 #include "appearance/layering.h"
 #include "panel/bookmark_commands.h"
+#include "panel/find_panel.h"
 #include "panel/side_panel.h"
 #include "settings/desktop_shortcuts.h"
 #include "settings/hotkeys.h"
@@ -48,6 +49,11 @@ void runHotkeyAction(ReaderState& state, HotkeyAction action) {
             state.panel.mode = PanelMode::BookmarkHistory;
             showSidePanel(state);
             break;
+        case HotkeyAction::FindNext:
+        case HotkeyAction::FindPrevious:
+            hideSidePanel(state);
+            stepFindHit(state, action == HotkeyAction::FindNext);
+            break;
     }
 }
 
@@ -56,7 +62,8 @@ void dispatchHotkey(ReaderState& state, int32_t id) {
     // Each comparison stands alone, in this order.
     for (HotkeyAction action :
          {HotkeyAction::PreviousPage, HotkeyAction::NextPage, HotkeyAction::Boss,
-          HotkeyAction::Transparency, HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory})
+          HotkeyAction::Transparency, HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory,
+          HotkeyAction::FindNext, HotkeyAction::FindPrevious})
         if (isIdOf(state, action, id)) runHotkeyAction(state, action);
 }
 

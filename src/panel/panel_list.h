@@ -35,8 +35,8 @@ struct PanelLeaf {
 struct PanelItem {
     Text caption;
     bool expanded = false;  // the entry's children are drawn
-    // The 0-based bookmark line a history entry was made from; -1
-    // for other entries.
+    // The 0-based bookmark line a history entry was made from, or the
+    // 0-based hit a find result shows; -1 for other entries.
     int32_t line = -1;
     std::vector<PanelItem> children;
     std::vector<PanelLeaf> leaves;
@@ -72,6 +72,8 @@ class PanelList {
     // selection that names no entry of the list does nothing.
     void openBookmarkRow();
     void openChapterRow();
+    // Jumps to the page of the selected find result (panel/find_panel.cpp).
+    void openFindRow();
     void deleteSelectedBookmark();
     // Releases every entry; rows, selection and the drawing stay.
     void clearItems();

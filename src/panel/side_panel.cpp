@@ -6,6 +6,7 @@
 #include "bookmarks/bookmark_entry.h"
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/name_line.h"
+#include "panel/find_panel.h"
 
 namespace pagora {
 namespace {
@@ -30,6 +31,8 @@ void showSidePanel(PanelList& panel) {
     if (reader->panel.mode == PanelMode::BookmarkHistory) {
         // A missing or blank file leaves whatever the list held.
         loadBookmarkFile(panel);
+    } else if (reader->panel.mode == PanelMode::FindResults) {
+        fillFindList(panel);
     } else {
         fillChapterList(panel);
     }
@@ -110,6 +113,8 @@ void onPanelDoubleClick(PanelList& panel, int) {
     if (!reader) return;
     if (reader->panel.mode == PanelMode::BookmarkHistory) {
         panel.openBookmarkRow();
+    } else if (reader->panel.mode == PanelMode::FindResults) {
+        panel.openFindRow();
     } else {
         panel.openChapterRow();
     }

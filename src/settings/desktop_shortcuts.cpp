@@ -53,6 +53,8 @@ constexpr ShortcutName kShortcutNames[] = {
     {HotkeyAction::Transparency, "transparency", "透明切换"},
     {HotkeyAction::AddBookmark, "add-bookmark", "增加书签"},
     {HotkeyAction::BookmarkHistory, "bookmark-history", "历史书签"},
+    {HotkeyAction::FindNext, "find-next", "查找的下一结果"},
+    {HotkeyAction::FindPrevious, "find-previous", "查找的上一结果"},
 };
 
 // Triggers compared as the desktop may spell them: letters in one case,

@@ -1,5 +1,5 @@
 #pragma once
-// The six hotkeys bound by the desktop itself in a Wayland session, beside
+// The hotkeys bound by the desktop itself in a Wayland session, beside
 // the X key grabs they replace while the desktop holds them. The X grabs
 // stay what serves whenever the desktop does not (yet, or any more). UI
 // thread only.
@@ -21,7 +21,7 @@ std::string desktopTrigger(int32_t keyCode, int32_t modifiers);
 const char* desktopShortcutId(HotkeyAction action);
 std::optional<HotkeyAction> actionOfDesktopShortcut(const std::string& id);
 
-// In a Wayland session, asks the desktop to bind the six combinations, unless
+// In a Wayland session, asks the desktop to bind every combination, unless
 // it was asked for these very ones already and has not let them go. Outside
 // one, nothing.
 void askDesktopForShortcuts(ReaderState& state);

@@ -10,9 +10,10 @@ HotkeyBinding& bindingOf(ReaderState& state, HotkeyAction action) {
     return state.input.hotkeys[size_t(action)];
 }
 
-constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage, HotkeyAction::NextPage,
-                                          HotkeyAction::Transparency, HotkeyAction::AddBookmark,
-                                          HotkeyAction::BookmarkHistory};
+constexpr HotkeyAction kLocalActions[] = {HotkeyAction::PreviousPage,    HotkeyAction::NextPage,
+                                          HotkeyAction::Transparency,    HotkeyAction::AddBookmark,
+                                          HotkeyAction::BookmarkHistory, HotkeyAction::FindNext,
+                                          HotkeyAction::FindPrevious};
 
 constexpr int32_t kModifierMask = kModifierCtrl | kModifierShift | kModifierAlt | kModifierWin;
 

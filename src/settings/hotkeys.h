@@ -1,12 +1,12 @@
 #pragma once
-// Registration of the six hotkeys with the desktop's key grabs, in global
-// mode (all six for the whole run) or local mode (Boss always, the other five
+// Registration of the hotkeys with the desktop's key grabs, in global
+// mode (all for the whole run) or local mode (Boss always, the others
 // only while the main window is active). UI thread only.
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// Registers the six bindings of `state.input.hotkeys` in action order, releasing
+// Registers the bindings of `state.input.hotkeys` in action order, releasing
 // them first when they are marked registered; each keeps the id it got (0
 // when refused). Marks them registered even when some were refused. In a
 // Wayland session it then asks the desktop for them as well.

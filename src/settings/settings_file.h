@@ -16,11 +16,11 @@ Profile loadSettings(const ReaderState& state);
 // Whether Pagora.ini is there but cannot be read.
 bool settingsFileUnreadable(const ReaderState& state);
 
-// Reads the 热键 section into `bossButton`, the six hotkeys and
+// Reads the 热键 section into `bossButton`, the hotkeys and
 // `globalHotkeys`, then registers the hotkeys.
 void loadHotkeySettings(ReaderState& state);
 
-// Writes the 热键 section from the state: the Boss mouse message, the six key
+// Writes the 热键 section from the state: the Boss mouse message, the key
 // codes and masks, and the hotkey mode ("真" global, "假" local).
 void writeHotkeySettings(ReaderState& state);
 // Writes the two 窗口 keys: the window's width and height.

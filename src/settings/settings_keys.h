@@ -36,13 +36,19 @@ inline constexpr char kGlobalHotkeysKey[] = "全局热键";
 inline constexpr char kLocalHotkeysValue[] = "假";
 inline constexpr char kGlobalHotkeysValue[] = "真";
 
-// The six hotkey actions: the suffix of their "字符键_" and "功能键_" keys and
-// the values a reset writes.
+// The hotkey actions: the suffix of their "字符键_" and "功能键_" keys and
+// their default values. The first six are written by a reset (a new file
+// holds them), and a missing key reads as 0 (no hotkey). The later ones
+// (`implicit`) are not added by a reset, so a new file and the file of a user
+// who never changes them keep the bytes they had before these actions
+// existed; a missing key of theirs reads as its default, and a reset sets
+// one the file holds back to its default.
 struct HotkeyKeys {
     HotkeyAction action;
     const char* suffix;
     const char* resetKeyCode;
     const char* resetModifiers;
+    bool implicit = false;
 };
 
 inline constexpr std::array<HotkeyKeys, kHotkeyActionCount> kHotkeyKeys{{
@@ -52,6 +58,8 @@ inline constexpr std::array<HotkeyKeys, kHotkeyActionCount> kHotkeyKeys{{
     {HotkeyAction::Transparency, "透明", "51", "4"},
     {HotkeyAction::AddBookmark, "增加书签", "52", "4"},
     {HotkeyAction::BookmarkHistory, "历史书签", "53", "4"},
+    {HotkeyAction::FindNext, "查找下一处", "54", "4", true},
+    {HotkeyAction::FindPrevious, "查找上一处", "55", "4", true},
 }};
 
 inline Text keyCodeKey(const HotkeyKeys& k) {

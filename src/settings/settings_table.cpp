@@ -9,6 +9,11 @@ Text decimal(int64_t n) {
     return std::to_string(n);
 }
 
+// What a missing hotkey key of `keys` reads as.
+Text absentValue(const HotkeyKeys& keys, const char* defaultValue) {
+    return keys.implicit ? Text(defaultValue) : Text();
+}
+
 std::vector<Setting> makeTable() {
     std::vector<Setting> table = {
         {kFontSection, kFontSizeKey, "",
@@ -41,21 +46,27 @@ std::vector<Setting> makeTable() {
          [](const ReaderFields& f) { return decimal(numberOfBossButton(f.input.bossButton)); }},
     };
     for (const HotkeyKeys& keys : kHotkeyKeys)
-        table.push_back({kHotkeySection, keyCodeKey(keys), keys.resetKeyCode,
-                         [i = size_t(keys.action)](ReaderFields& f, const Text& v) {
-                             f.input.hotkeys[i].keyCode = numberOf(v);
+        table.push_back({kHotkeySection, keyCodeKey(keys),
+                         keys.implicit ? nullptr : keys.resetKeyCode,
+                         [i = size_t(keys.action), absent = absentValue(keys, keys.resetKeyCode)](
+                             ReaderFields& f, const Text& v) {
+                             f.input.hotkeys[i].keyCode = numberOf(v.empty() ? absent : v);
                          },
                          [i = size_t(keys.action)](const ReaderFields& f) {
                              return decimal(f.input.hotkeys[i].keyCode);
-                         }});
+                         },
+                         keys.implicit ? keys.resetKeyCode : nullptr});
     for (const HotkeyKeys& keys : kHotkeyKeys)
-        table.push_back({kHotkeySection, modifiersKey(keys), keys.resetModifiers,
-                         [i = size_t(keys.action)](ReaderFields& f, const Text& v) {
-                             f.input.hotkeys[i].modifiers = numberOf(v);
+        table.push_back({kHotkeySection, modifiersKey(keys),
+                         keys.implicit ? nullptr : keys.resetModifiers,
+                         [i = size_t(keys.action), absent = absentValue(keys, keys.resetModifiers)](
+                             ReaderFields& f, const Text& v) {
+                             f.input.hotkeys[i].modifiers = numberOf(v.empty() ? absent : v);
                          },
                          [i = size_t(keys.action)](const ReaderFields& f) {
                              return decimal(f.input.hotkeys[i].modifiers);
-                         }});
+                         },
+                         keys.implicit ? keys.resetModifiers : nullptr});
     table.push_back(
         {kHotkeySection, kGlobalHotkeysKey, nullptr,
          [](ReaderFields& f, const Text& v) { f.input.globalHotkeys = v != kLocalHotkeysValue; },
@@ -144,8 +155,13 @@ void writeChapterRuleSection(Profile& profile, const ReaderFields& fields) {
 }
 
 void writeResetValues(Profile& profile) {
-    for (const Setting& setting : settingsTable())
-        if (setting.resetValue) profile.write(setting.section, setting.key, setting.resetValue);
+    for (const Setting& setting : settingsTable()) {
+        if (setting.resetValue) {
+            profile.write(setting.section, setting.key, setting.resetValue);
+        } else if (setting.resetValueIfPresent && profile.has(setting.section, setting.key)) {
+            profile.write(setting.section, setting.key, setting.resetValueIfPresent);
+        }
+    }
 }
 
 }  // namespace pagora

@@ -25,6 +25,9 @@ struct Setting {
     std::function<void(ReaderFields&, const Text& value)> apply;
     // The value the field gives the key when the settings are saved.
     std::function<Text(const ReaderFields&)> value;
+    // For a key a reset does not add (so a new file keeps its bytes): what a
+    // reset writes when the file has it.
+    const char* resetValueIfPresent = nullptr;
 };
 
 // In the order a reset writes them into a new file.
@@ -45,7 +48,8 @@ void writeChapterRuleSection(Profile& profile, const ReaderFields& fields);
 Text chapterRuleValue(const ChapterRule& rule);
 bool parseChapterRuleValue(std::string_view value, ChapterRule& rule);
 
-// Writes the reset value of every key that has one.
+// Writes the reset value of every key that has one (of a key that is only
+// reset when present, when the profile has it).
 void writeResetValues(Profile& profile);
 
 }  // namespace pagora

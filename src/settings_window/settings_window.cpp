@@ -36,7 +36,14 @@ constexpr HotkeyRow kHotkeyRows[] = {
     {HotkeyAction::BookmarkHistory, kLabelBookmarkHistory, "标签9", "历史书签",
      kEditBookmarkHistory, "编辑框_历史书签", 157},
     {HotkeyAction::Boss, kLabelBoss, "标签1", "Boss热键", kEditBoss, "编辑框_Boss", 192},
+    {HotkeyAction::FindNext, kLabelFindNext, "标签12", "下一结果", kEditFindNext,
+     "编辑框_查找下一处", 226},
+    {HotkeyAction::FindPrevious, kLabelFindPrevious, "标签13", "上一结果", kEditFindPrevious,
+     "编辑框_查找上一处", 260},
 };
+
+// The two rows below Boss make the hotkey group and the window this much taller.
+constexpr int kFindRowsHeight = 68;
 
 // The size box offers these sizes, one row each, smallest first.
 constexpr int32_t kFirstFontSize = 9;
@@ -45,18 +52,19 @@ constexpr const char* kFaces[] = {"宋体", "楷体", "黑体", "微软雅黑"};
 
 constexpr HotkeyAction kActionOrder[] = {HotkeyAction::Boss,        HotkeyAction::PreviousPage,
                                          HotkeyAction::NextPage,    HotkeyAction::Transparency,
-                                         HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory};
+                                         HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory,
+                                         HotkeyAction::FindNext,    HotkeyAction::FindPrevious};
 
 FormSpec buildSettingsForm() {
     using K = FormControlKind;
-    FormSpec form{"系统设置", 50, 50, 446, 270, {}};
+    FormSpec form{"系统设置", 50, 50, 446, 270 + kFindRowsHeight, {}};
     auto add = [&form](int id, K kind, const char* name, int parent, int x, int y, int w, int h,
                        Text text = {}) -> FormControlSpec& {
         form.controls.push_back(
             {id, kind, name, parent, x, y, w, h, std::move(text), {}, false, false});
         return form.controls.back();
     };
-    add(kHotkeyGroup, K::GroupBox, "分组框1", -1, 9, 8, 204, 224, "热键设置");
+    add(kHotkeyGroup, K::GroupBox, "分组框1", -1, 9, 8, 204, 224 + kFindRowsHeight, "热键设置");
     for (const HotkeyRow& row : kHotkeyRows) {
         add(row.label, K::Label, row.labelName, kHotkeyGroup, 10, row.y, 50, 25, row.caption);
         FormControlSpec& edit =
@@ -93,8 +101,9 @@ FormSpec buildWaylandSettingsForm() {
         line.text = std::move(text);
         form.controls.push_back(std::move(line));
     };
-    addLine(kMouseBossReason, "标签10", 238, "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器");
-    addLine(kShortcutsStatus, "标签11", 262, {});
+    addLine(kMouseBossReason, "标签10", 238 + kFindRowsHeight,
+            "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器");
+    addLine(kShortcutsStatus, "标签11", 262 + kFindRowsHeight, {});
     return form;
 }
 

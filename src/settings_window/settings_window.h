@@ -1,5 +1,5 @@
 #pragma once
-// The settings window "系统设置": the six hotkeys captured by pressing them,
+// The settings window "系统设置": the hotkeys captured by pressing them,
 // the mouse Boss button, global or local hotkeys, the page font's colour,
 // size and face, a reset, and saving. A modal dialog over the main window,
 // which is taken off the top layer while it is open. UI thread only.
@@ -39,6 +39,11 @@ enum SettingsControl : int {
     // of the desktop's shortcuts.
     kMouseBossReason,
     kShortcutsStatus,
+    // The hotkeys of 查找's next and previous result, below Boss.
+    kLabelFindNext,
+    kLabelFindPrevious,
+    kEditFindNext,
+    kEditFindPrevious,
 };
 
 // The form "系统设置" with every control at its place.

@@ -1,5 +1,5 @@
 #pragma once
-// The six hotkeys of the reader and what each holds.
+// The hotkeys of the reader and what each holds.
 #include <cstdint>
 
 namespace pagora {
@@ -10,9 +10,11 @@ enum class HotkeyAction {
     NextPage,
     Transparency,
     AddBookmark,
-    BookmarkHistory
+    BookmarkHistory,
+    FindNext,     // the next result of 查找 from the page shown
+    FindPrevious  // the previous one
 };
-constexpr int kHotkeyActionCount = 6;
+constexpr int kHotkeyActionCount = 8;
 
 struct HotkeyBinding {
     int32_t keyCode = 0;    // virtual-key code

@@ -10,6 +10,7 @@
 
 #include "book/book_model.h"
 #include "book/chapter_rules.h"
+#include "book/text_search.h"
 #include "book/width_cache.h"
 #include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
@@ -21,6 +22,7 @@
 namespace pagora {
 
 class ChapterIndexer;
+class FindRunner;
 class PanelList;
 class WorkerPool;
 
@@ -53,6 +55,22 @@ struct ChapterList {
     // The chapter searches under way (book/chapter_index.h); destroying it stops
     // them and waits for their workers.
     std::shared_ptr<ChapterIndexer> indexer;
+};
+
+// Finding text in the book (查找). Changed by view/ (the search) and panel/
+// (which result is shown).
+struct FindResults {
+    // The last searches, newest first, at most kFindHistory (kept between
+    // runs in FindHistory.lst, read at the first search).
+    static constexpr size_t kFindHistory = 10;
+    std::vector<Text> history;
+    bool historyRead = false;
+    Text key;                   // what the last search looked for
+    std::vector<FindHit> hits;  // its hits so far, in book order
+    bool running = false;       // its worker has more to hand back
+    int32_t shown = -1;         // the 0-based hit last jumped to, -1 for none
+    // The search under way (book/find_runner.h); destroying it stops it.
+    std::shared_ptr<FindRunner> runner;
 };
 
 // How the page looks. Read from Pagora.ini (settings/), changed by
@@ -88,7 +106,7 @@ struct InputWatch {
 };
 
 // What the side panel lists.
-enum class PanelMode { Chapters, BookmarkHistory };
+enum class PanelMode { Chapters, BookmarkHistory, FindResults };
 
 // The side panel. Changed by panel/.
 struct SidePanel {
@@ -121,6 +139,7 @@ struct ReaderFields {
     OpenBook book;
     LoadHelpers loads;
     ChapterList chapters;
+    FindResults find;
     PageLook look;
     WindowFrame frame;
     InputWatch input;

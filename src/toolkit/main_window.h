@@ -32,6 +32,7 @@ enum class MenuItem {
     EncodingUtf8,     // UTF-8
     EncodingUtf16Le,  // UTF-16LE
     EncodingUtf16Be,  // UTF-16BE
+    Find,             // 查找; also Ctrl+F while the main window is active
     // The submenu 章节规则: 自动, then one item per place in the list of
     // chapter rules (shown while a rule that is on fills it).
     ChapterRuleAuto,  // 自动

@@ -7,6 +7,7 @@
 #include "book/page_table.h"
 #include "book/worker_pool.h"
 #include "bookmarks/book_choices.h"
+#include "view/find_text.h"
 #include "view/page_layout.h"
 #include "view/page_renderer.h"
 
@@ -87,6 +88,7 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     // The path is taken once: events that run during the load cannot change
     // which book this load reads.
     const Text path = state.book.loadPath;
+    cancelFind(state);  // its hits are lines of the book that goes now
     resetBookModel(state.book);
     showLoadStarted(state);
     const int64_t t0 = state.toolkit.clock.uptimeMs();

@@ -156,12 +156,21 @@ MessageAnswer FakeDialogs::messageBox(const Text& text, const Text& title, Messa
 
 std::optional<Text> FakeDialogs::inputBox(const Text& prompt, const Text& title,
                                           const Text& initial, bool numberMode) {
-    inputs.push_back({prompt, title, initial, numberMode});
+    return answerInput({prompt, title, initial, numberMode, {}});
+}
+
+std::optional<Text> FakeDialogs::answerInput(Input input) {
+    inputs.push_back(std::move(input));
     if (duringModal) duringModal();
     if (inputAnswers.empty()) return std::nullopt;
     auto answer = inputAnswers.front();
     inputAnswers.pop_front();
     return answer;
+}
+
+std::optional<Text> FakeDialogs::inputBoxWithRecent(const Text& prompt, const Text& title,
+                                                    const std::vector<Text>& recent) {
+    return answerInput({prompt, title, recent.empty() ? Text() : recent.front(), false, recent});
 }
 
 std::optional<Text> FakeDialogs::openFile(const OpenFileRequest& request) {

@@ -253,11 +253,14 @@ class FakeDialogs : public Dialogs {
     struct Input {
         Text prompt, title, initial;
         bool numberMode;
+        std::vector<Text> recent;  // what inputBoxWithRecent offered
     };
     MessageAnswer messageBox(const Text& text, const Text& title, MessageIcon icon,
                              MessageButtons buttons) override;
     std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
                                  bool numberMode) override;
+    std::optional<Text> inputBoxWithRecent(const Text& prompt, const Text& title,
+                                           const std::vector<Text>& recent) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
     int popUpMenu(const std::vector<Text>& items) override;
     // Creates the form, runs `formScript` on it as the user, then reports its
@@ -276,6 +279,9 @@ class FakeDialogs : public Dialogs {
     std::deque<std::optional<Text>> openAnswers;
     std::deque<int> menuAnswers;
     std::function<void()> duringModal;  // runs inside every box, as events would
+
+  private:
+    std::optional<Text> answerInput(Input input);
 };
 
 class FakeTimers : public Timers {

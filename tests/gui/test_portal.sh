@@ -68,9 +68,9 @@ start_portal bind
 start
 gui_check "the reader asks the portal for a session" gui_wait_for 10 portal_got \
     "CreateSession handle_token=pagora_[0-9]* session_handle_token=pagora_session_[0-9]*"
-gui_check "then binds the six hotkeys with their combinations as preferred triggers" \
-    gui_wait_for 10 portal_got "BindShortcuts session=/org/freedesktop/portal/desktop/session/[0-9_]*/pagora_session_[0-9]* boss=grave previous-page=ALT+1 next-page=ALT+2 transparency=ALT+3 add-bookmark=ALT+4 bookmark-history=ALT+5$"
-gui_check "and takes what the desktop bound" gui_wait_for 10 said "the desktop bound 6 of 6"
+gui_check "then binds the eight hotkeys with their combinations as preferred triggers" \
+    gui_wait_for 10 portal_got "BindShortcuts session=/org/freedesktop/portal/desktop/session/[0-9_]*/pagora_session_[0-9]* boss=grave previous-page=ALT+1 next-page=ALT+2 transparency=ALT+3 add-bookmark=ALT+4 bookmark-history=ALT+5 find-next=ALT+6 find-previous=ALT+7$"
+gui_check "and takes what the desktop bound" gui_wait_for 10 said "the desktop bound 8 of 8"
 portal Activate string:boss
 gui_check "an Activated signal for Boss hides the reader" gui_wait_for 5 unmapped
 portal Activate string:boss
@@ -91,7 +91,7 @@ portal Answer
 gui_wait_for 10 portal_got BindShortcuts || gui_fail "no bind after the late session"
 gui_check "the reader is still waiting for the bind" x_boss_serves
 portal Answer
-gui_check "its late answer is taken" gui_wait_for 10 said "the desktop bound 6 of 6"
+gui_check "its late answer is taken" gui_wait_for 10 said "the desktop bound 8 of 8"
 portal Activate string:boss
 gui_check "and Boss then comes through the portal" gui_wait_for 5 unmapped
 portal Activate string:boss
@@ -109,7 +109,7 @@ done
 stop "$PORTAL_PID"
 start_portal bind
 start
-gui_wait_for 10 said "the desktop bound 6 of 6" || gui_fail "no binding"
+gui_wait_for 10 said "the desktop bound 8 of 8" || gui_fail "no binding"
 stop "$BUS_PID"
 gui_check "a bus that dies is noticed" gui_wait_for 10 said "the session bus went away"
 gui_check "the reader lives on, its X hotkeys serving" x_boss_serves

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings window on a real display: opened from the context menu it is
-# the modal "系统设置" of 446 x 270 with the reader off the top layer; a
+# the modal "系统设置" of 446 x 338 with the reader off the top layer; a
 # combination pressed in a capture box and saved is written to Pagora.ini,
 # works at once and after a restart, and the reader is on top again.
 source "$(dirname "$0")/lib.sh"
@@ -36,7 +36,7 @@ gui_check "the settings window opens" gui_wait_for 5 has_box
 box="$(gui_boxes | head -n1)"
 gui_check "its title is 系统设置" sh -c "xdotool getwindowname $box | grep -qx '系统设置'"
 size="$(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')"
-gui_check "it is 446 x 270 ($size)" test "$size" = "446x270"
+gui_check "it is 446 x 338 ($size)" test "$size" = "446x338"
 gui_check "the reader is off the top layer meanwhile" gui_wait_for 3 not_on_top
 
 # Click into 编辑框_下一页 (its group box at 9,8; the box at 73,55 in it),

@@ -297,6 +297,7 @@ for round in 1 2 3; do
     gui_wait_for 5 at -398 100 || gui_fail "round $round: the window does not slide away"
     xdotool mousemove 0 300
     gui_wait_for 5 at 0 100 || gui_fail "round $round: the window does not come back"
+    sleep 0.3  # it settles where it came back before it is moved on
     xdotool windowmove "$MAIN_WINDOW" 50 50
     gui_wait_for 5 at 50 50 || gui_fail "round $round: the window does not move back"
     sample "round $round: edge hiding"

@@ -68,7 +68,8 @@ gui_check "slides away again" gui_wait_for 5 at -398 100
 xdotool mousemove 1 200
 gui_check "and back from x = 1" gui_wait_for 5 at 0 100
 
-# The top edge.
+# The top edge, once the window has settled where it came back.
+sleep 0.3
 xdotool mousemove 50 400
 xdotool windowmove "$MAIN_WINDOW" 300 0
 xdotool mousemove 700 700

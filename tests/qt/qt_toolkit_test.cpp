@@ -313,7 +313,7 @@ struct FormLog : FormEvents {
 TEST(QtFormTest, ControlsSitWhereTheFormSaysAndBoxesTakeEveryKey) {
     FormLog events;
     QtForm form(settingsForm(), events, nullptr);
-    EXPECT_EQ(form.size(), QSize(446, 270));
+    EXPECT_EQ(form.size(), QSize(446, 338));
     QWidget* edit = form.control(kEditNextPage);
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->objectName(), QString::fromUtf8("编辑框_下一页"));

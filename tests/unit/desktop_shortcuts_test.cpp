@@ -69,28 +69,30 @@ TEST(DesktopShortcutsOutsideWayland, AreNeverAskedFor) {
     fake.writeFile("Pagora.ini", fake::kResetHotkeySection);
     onMainWindowCreated(state);
     EXPECT_TRUE(fake.shortcuts.binds.empty());
-    EXPECT_EQ(fake.keys.heldCount(), 6u);
+    EXPECT_EQ(fake.keys.heldCount(), 8u);
     fake.dialogs.formScript = [](FakeForm& form, FormEvents&) {
         EXPECT_TRUE(form.enabled(kMouseBossCheck));
     };
     openSettingsWindow(state);
-    EXPECT_EQ(fake.dialogs.forms.back().height, 270) << "the window as on any X11 desktop";
+    EXPECT_EQ(fake.dialogs.forms.back().height, settingsForm().height)
+        << "the window as on any X11 desktop";
 }
 
-TEST_F(WaylandSession, StartUpAsksOnceForTheSixCombinationsAndKeepsTheXGrabsMeanwhile) {
+TEST_F(WaylandSession, StartUpAsksOnceForEveryCombinationAndKeepsTheXGrabsMeanwhile) {
     start();
     ASSERT_EQ(fake.shortcuts.binds.size(), 1u);
     const std::pair<const char*, const char*> expected[] = {
         {"boss", "grave"},         {"previous-page", "ALT+1"}, {"next-page", "ALT+2"},
-        {"transparency", "ALT+3"}, {"add-bookmark", "ALT+4"},  {"bookmark-history", "ALT+5"}};
-    ASSERT_EQ(lastBind().size(), 6u);
-    for (size_t i = 0; i < 6; ++i) {
+        {"transparency", "ALT+3"}, {"add-bookmark", "ALT+4"},  {"bookmark-history", "ALT+5"},
+        {"find-next", "ALT+6"},    {"find-previous", "ALT+7"}};
+    ASSERT_EQ(lastBind().size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(lastBind()[i].id, expected[i].first);
         EXPECT_EQ(lastBind()[i].preferredTrigger, expected[i].second);
         EXPECT_FALSE(lastBind()[i].description.empty());
     }
     EXPECT_EQ(state.desktopShortcuts.status, DesktopShortcutsStatus::Asking);
-    EXPECT_EQ(fake.keys.heldCount(), 6u) << "the X grabs serve until the desktop answers";
+    EXPECT_EQ(fake.keys.heldCount(), 8u) << "the X grabs serve until the desktop answers";
 
     registerAllHotkeys(state);
     EXPECT_EQ(fake.shortcuts.binds.size(), 1u) << "the same combinations are not asked again";
@@ -143,10 +145,10 @@ TEST(WaylandSessionLoss, EveryLossFallsBackToTheXGrabsAsTheModeWants) {
         const char* mode;  // the hotkey mode's line
         size_t xGrabs;     // held afterwards
     } cases[] = {
-        {"closed by the desktop", ShortcutsLoss::Closed, true, "", 6},
-        {"the bus went away", ShortcutsLoss::BusLost, true, "", 6},
-        {"the service failed", ShortcutsLoss::Failed, false, "", 6},
-        {"no service", ShortcutsLoss::NotOffered, false, "", 6},
+        {"closed by the desktop", ShortcutsLoss::Closed, true, "", 8},
+        {"the bus went away", ShortcutsLoss::BusLost, true, "", 8},
+        {"the service failed", ShortcutsLoss::Failed, false, "", 8},
+        {"no service", ShortcutsLoss::NotOffered, false, "", 8},
         {"refused, local mode, inactive", ShortcutsLoss::Refused, true, "全局热键=假\r\n", 1},
     };
     for (const auto& c : cases) {
@@ -184,10 +186,12 @@ TEST_F(WaylandSession, ADesktopThatBindsNothingRefuses) {
                                    {"next-page", ""},
                                    {"transparency", ""},
                                    {"add-bookmark", ""},
-                                   {"bookmark-history", ""}});
+                                   {"bookmark-history", ""},
+                                   {"find-next", ""},
+                                   {"find-previous", ""}});
     EXPECT_EQ(state.desktopShortcuts.status, DesktopShortcutsStatus::FellBack);
     EXPECT_EQ(state.desktopShortcuts.loss, ShortcutsLoss::Refused);
-    EXPECT_EQ(fake.keys.heldCount(), 6u);
+    EXPECT_EQ(fake.keys.heldCount(), 8u);
 }
 
 TEST_F(WaylandSession, TheSettingsWindowShowsWhatTheDesktopBoundChangedAndRefused) {

@@ -157,7 +157,7 @@ TEST(Faults, UnreadableFilesGiveDefaultsAndOneWord) {
         for (const char* text : c.said)
             EXPECT_NE(fake.dialogs.messages[0].text.find(text), Text::npos) << c.label;
         const bool settingsRead = files.unreadable.count(fake.path("Pagora.ini")) == 0;
-        EXPECT_EQ(fake.keys.heldCount(), 6u) << c.label;
+        EXPECT_EQ(fake.keys.heldCount(), size_t(kHotkeyActionCount)) << c.label;
         EXPECT_EQ(state.input.hotkeys[0].keyCode, settingsRead ? 65 : 192) << c.label;
         EXPECT_TRUE(fake.keys.press(kAlt, 50)) << c.label << ": the next-page key works";
         shutDown(state);

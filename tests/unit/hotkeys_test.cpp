@@ -39,19 +39,19 @@ class Hotkeys : public ::testing::Test {
     ReaderApp app{state, std::nullopt};
 };
 
-TEST_F(Hotkeys, StartUpRegistersTheSixCombinationsWithDistinctIds) {
+TEST_F(Hotkeys, StartUpRegistersTheEightCombinationsWithDistinctIds) {
     start("");  // a first start: the defaults are written, then registered
-    ASSERT_EQ(fake.keys.heldCount(), 6u);
-    const std::pair<int32_t, int32_t> expected[] = {{0, 192},   {kAlt, 49}, {kAlt, 50},
-                                                    {kAlt, 51}, {kAlt, 52}, {kAlt, 53}};
+    ASSERT_EQ(fake.keys.heldCount(), 8u);
+    const std::pair<int32_t, int32_t> expected[] = {{0, 192},   {kAlt, 49}, {kAlt, 50}, {kAlt, 51},
+                                                    {kAlt, 52}, {kAlt, 53}, {kAlt, 54}, {kAlt, 55}};
     std::set<int32_t> ids;
-    for (size_t i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 8; ++i) {
         const int32_t id = state.input.hotkeys[i].hotkeyId;
         EXPECT_NE(id, 0) << "action " << i;
         EXPECT_EQ(fake.keys.combinationOf(id), expected[i]) << "action " << i;
         ids.insert(id);
     }
-    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_EQ(ids.size(), 8u);
     EXPECT_TRUE(state.input.hotkeysRegistered);
 
     unregisterAllHotkeys(state);
@@ -107,13 +107,13 @@ TEST_F(Hotkeys, PressedCombinationsRunTheirActions) {
     EXPECT_EQ(state.book.currentPage, 2);
 }
 
-TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
+TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOthersWork) {
     fake.keys.takenByOthers.insert({kAlt, 50});
     start(fake::kResetHotkeySection);
     openPages(3);
     EXPECT_EQ(idOf(HotkeyAction::NextPage), 0);
     EXPECT_TRUE(state.input.hotkeysRegistered) << "marked registered all the same";
-    EXPECT_EQ(fake.keys.heldCount(), 5u);
+    EXPECT_EQ(fake.keys.heldCount(), 7u);
 
     dispatchHotkey(state, 0);  // no event carries 0, and none may fire for it
     EXPECT_EQ(state.book.currentPage, 1);
@@ -123,11 +123,11 @@ TEST_F(Hotkeys, ACombinationHeldElsewhereIsSilentWhileTheOtherFiveWork) {
     EXPECT_FALSE(fake.window.isVisible());
 }
 
-TEST_F(Hotkeys, LocalModeHoldsTheFiveOnlyWhileTheWindowIsActive) {
+TEST_F(Hotkeys, LocalModeHoldsAllButBossOnlyWhileTheWindowIsActive) {
     start(std::string(fake::kResetHotkeySection) + "全局热键=假\r\n");
     openPages(3);
     EXPECT_FALSE(state.input.globalHotkeys);
-    EXPECT_EQ(fake.keys.heldCount(), 6u) << "start-up registers all six in both modes";
+    EXPECT_EQ(fake.keys.heldCount(), 8u) << "start-up registers all eight in both modes";
     EXPECT_FALSE(state.input.windowActive);
 
     onMainWindowDeactivated(state);
@@ -137,7 +137,7 @@ TEST_F(Hotkeys, LocalModeHoldsTheFiveOnlyWhileTheWindowIsActive) {
     EXPECT_TRUE(fake.keys.press(0, 192)) << "Boss stays";
 
     onMainWindowActivated(state);
-    EXPECT_EQ(fake.keys.heldCount(), 6u);
+    EXPECT_EQ(fake.keys.heldCount(), 8u);
     EXPECT_TRUE(state.input.windowActive);
     fake.keys.press(kAlt, 50);
     EXPECT_EQ(state.book.currentPage, 2);
@@ -151,7 +151,7 @@ TEST_F(Hotkeys, LocalModeHoldsTheFiveOnlyWhileTheWindowIsActive) {
     // Global mode ignores activation.
     state.input.globalHotkeys = true;
     onMainWindowDeactivated(state);
-    EXPECT_EQ(fake.keys.heldCount(), 6u);
+    EXPECT_EQ(fake.keys.heldCount(), 8u);
 }
 
 TEST_F(Hotkeys, RegisteringAHeldCombinationAgainKeepsItWorking) {
@@ -160,7 +160,7 @@ TEST_F(Hotkeys, RegisteringAHeldCombinationAgainKeepsItWorking) {
     const int32_t oldBoss = idOf(HotkeyAction::Boss);
     registerAllHotkeys(state);  // what saving the settings does then
     EXPECT_NE(idOf(HotkeyAction::Boss), 0);
-    EXPECT_EQ(fake.keys.heldCount(), 6u);
+    EXPECT_EQ(fake.keys.heldCount(), 8u);
     EXPECT_FALSE(fake.keys.combinationOf(oldBoss)) << "the old id gave way";
     fake.keys.releaseHotkey(oldBoss);  // harmless
     fake.keys.press(0, 192);

@@ -48,19 +48,21 @@ TEST_F(Settings, TheFormHasEveryControlAtItsPlace) {
     const FormSpec& form = settingsForm();
     EXPECT_EQ(form.title, "系统设置");
     EXPECT_EQ(form.width, 446);
-    EXPECT_EQ(form.height, 270);
-    EXPECT_EQ(form.controls.size(), 24u);
+    EXPECT_EQ(form.height, 338) << "two hotkey rows more than the six";
+    EXPECT_EQ(form.controls.size(), 28u);
     struct Expected {
         int id;
         const char* name;
         int parent, x, y, w, h;
         const char* text;
     } expected[] = {
-        {kHotkeyGroup, "分组框1", -1, 9, 8, 204, 224, "热键设置"},
+        {kHotkeyGroup, "分组框1", -1, 9, 8, 204, 292, "热键设置"},
         {kLabelBoss, "标签1", kHotkeyGroup, 10, 192, 50, 25, "Boss热键"},
         {kLabelBookmarkHistory, "标签9", kHotkeyGroup, 10, 157, 50, 25, "历史书签"},
         {kEditPreviousPage, "编辑框_上一页", kHotkeyGroup, 73, 21, 120, 25, ""},
         {kEditBoss, "编辑框_Boss", kHotkeyGroup, 73, 192, 120, 25, ""},
+        {kLabelFindNext, "标签12", kHotkeyGroup, 10, 226, 50, 25, "下一结果"},
+        {kEditFindPrevious, "编辑框_查找上一处", kHotkeyGroup, 73, 260, 120, 25, ""},
         {kFontGroup, "分组框2", -1, 224, 8, 204, 101, "字体设置"},
         {kLabelColor, "标签7", kFontGroup, 12, 17, 56, 24, "字体名称"},
         {kColorPicker, "颜色选择器1", kFontGroup, 76, 17, 120, 20, ""},
@@ -153,13 +155,18 @@ TEST_F(Settings, CapturedCombinationsAreShownStoredAndSaved) {
         events.onKeyPressed(form, kEditAddBookmark, 93, 0);
         EXPECT_EQ(form.text(kEditAddBookmark), "");
         events.onKeyPressed(form, kEditAddBookmark, 75, kCtrl | kAlt);  // Ctrl+Alt+K
+        EXPECT_EQ(form.text(kEditFindNext), "Alt键+6键") << "a key the file lacks: its default";
+        events.onGotFocus(form, kEditFindPrevious);
+        events.onKeyPressed(form, kEditFindPrevious, 114, 0);  // F3
         events.onClicked(form, kSaveButton);
     });
     EXPECT_TRUE(fake.dialogs.lastForm->closed);
     const Text file = fake.readFile("Pagora.ini");
     for (const char* line :
          {"字符键_上一页=112\r\n", "功能键_上一页=3\r\n", "字符键_增加书签=75\r\n",
-          "功能键_增加书签=5\r\n", "RJ_鼠标中键=519\r\n", "全局热键=真\r\n"})
+          "功能键_增加书签=5\r\n", "RJ_鼠标中键=519\r\n", "全局热键=真\r\n",
+          "字符键_查找下一处=54\r\n", "功能键_查找下一处=4\r\n", "字符键_查找上一处=114\r\n",
+          "功能键_查找上一处=0\r\n"})
         EXPECT_NE(file.find(line), std::string::npos) << line;
     EXPECT_EQ(state.look.font.sizePt, 10) << "the font controls were not touched";
 
@@ -167,7 +174,7 @@ TEST_F(Settings, CapturedCombinationsAreShownStoredAndSaved) {
     EXPECT_TRUE(fake.keys.press(kCtrl | kShift, 112));
     EXPECT_EQ(state.book.currentPage, 1) << "the captured hotkey works after saving";
     EXPECT_FALSE(fake.keys.press(kAlt, 49)) << "the old one is gone";
-    EXPECT_EQ(fake.keys.heldCount(), 6u);
+    EXPECT_EQ(fake.keys.heldCount(), 8u);
 
     // A new start reads them back.
     FakeToolkit again;
@@ -190,7 +197,7 @@ TEST_F(Settings, ACombinationThatCannotBeHadIsMarkedAndStoredAnyway) {
         EXPECT_EQ(form.at(kEditAddBookmark).textColor, kTakenTextColor) << "下一页 has it";
         events.onKeyPressed(form, kEditAddBookmark, 66, kAlt);
         EXPECT_EQ(form.at(kEditAddBookmark).textColor, 0u);
-        EXPECT_EQ(fake.keys.heldCount(), 5u) << "trying gave it back";
+        EXPECT_EQ(fake.keys.heldCount(), 7u) << "trying gave it back";
         events.onKeyPressed(form, kEditAddBookmark, 65, kAlt);
         events.onClicked(form, kSaveButton);
     });

@@ -11,8 +11,12 @@
 #include "bookmarks/bookmark_file.h"
 #include "bookmarks/bookmark_store.h"
 #include "fake/fake_toolkit.h"
+#include "hotkeys/dispatch.h"
 #include "lifecycle/shutdown.h"
 #include "panel/bookmark_commands.h"
+#include "panel/find_panel.h"
+#include "toolkit/codepage.h"
+#include "view/find_text.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_renderer.h"
@@ -61,6 +65,12 @@ class Panel : public ::testing::Test {
         hover(row);
         fake.dialogs.messageAnswers.push_back(answer);
         app.onPanelRightPress(state.panel.list->highlightId());
+    }
+    // What the status line said after the page header on the last page drawn.
+    Text statusNote() const {
+        const Text header = fake.canvas.draws().empty() ? Text() : fake.canvas.draws().front().text;
+        const size_t at = header.find("   [");
+        return at == Text::npos ? Text() : header.substr(at + 4, header.size() - at - 5);
     }
     bool panelShown() const { return fake.window.isControlVisible(Control::PanelBox); }
     std::vector<Text> drawnTexts() const {
@@ -403,6 +413,100 @@ TEST_F(Panel, AddBookmarkFromTheMenu) {
     ASSERT_TRUE(drawPage(state, 4));
     shutDown(state);
     EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...100%|:|A 12-12 9:30:5"}));
+}
+
+TEST(FindRows, NameThePageTheChapterByItsNumberAndTheTextAround) {
+    const struct {
+        const char* chapter;
+        const char* row;
+    } cases[] = {
+        {"第十二回　宝玉挨打", "3页 第十二回 · …他说…"},
+        {"第300章第三阶段", "3页 第300章第三阶段 · …他说…"},
+        {"第一千二百九十七章结局篇", "3页 第一千二百九十七 · …他说…"},
+        {"Chapter 7 Home", "3页 Chapter · …他说…"},
+        {"", "3页 …他说…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findRowCaption({45, c.chapter, "他说"}, 20), c.row) << cp936ToUtf8(c.chapter);
+}
+
+TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
+    std::string text;
+    for (int i = 1; i <= 140; ++i)  // 7 pages; the name on pages 2, 5 and 5
+        text +=
+            "line " + std::to_string(i) + (i == 25 || i == 90 || i == 95 ? " Mira" : "") + "\r\n";
+    fake.writeFile("book.txt", text);
+    fake.writeFile("FindHistory.lst", "old\r\nold\r\n\r\nolder\n");  // kept from a run before
+    start();
+    open(fake.path("book.txt"));
+    fake.dialogs.inputAnswers.push_back(Text("mIRA"));
+    app.onMenuItem(MenuItem::Find);
+    fake.events.drain();
+    ASSERT_EQ(fake.dialogs.inputs.size(), 1u);
+    EXPECT_EQ(fake.dialogs.inputs[0].title, "查找");
+    EXPECT_EQ(fake.dialogs.inputs[0].recent, (std::vector<Text>{"old", "older"}));
+    ASSERT_EQ(state.panel.mode, PanelMode::FindResults);
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(drawnTexts(), (std::vector<Text>{"2页 …line 25 Mira…", "5页 …line 90 Mira…",
+                                               "5页 …line 95 Mira…"}));
+
+    doubleClick(2);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(state.book.currentPage, 5);
+    EXPECT_EQ(statusNote(), "查找 2/3");
+    // From the page shown: on along the hits, then no further than the last.
+    struct Step {
+        HotkeyAction action;
+        int32_t page;
+        const char* note;
+    } steps[] = {
+        {HotkeyAction::FindNext, 5, "查找 3/3"},
+        {HotkeyAction::FindNext, 5, "查找 已是最后一处"},
+        {HotkeyAction::FindPrevious, 5, "查找 2/3"},
+        {HotkeyAction::FindPrevious, 2, "查找 1/3"},
+        {HotkeyAction::FindPrevious, 2, "查找 已是第一处"},
+    };
+    for (const Step& step : steps) {
+        runHotkeyAction(state, step.action);
+        EXPECT_EQ(state.book.currentPage, step.page) << cp936ToUtf8(step.note);
+        EXPECT_EQ(statusNote(), step.note);
+    }
+    drawPage(state, 7);
+    runHotkeyAction(state, HotkeyAction::FindPrevious);
+    EXPECT_EQ(statusNote(), "查找 3/3") << "the last hit before page 7";
+    drawPage(state, 3);
+    runHotkeyAction(state, HotkeyAction::FindNext);
+    EXPECT_EQ(statusNote(), "查找 2/3") << "the first hit after page 3";
+
+    // A book without the text says so on the status line, in no box.
+    fake.dialogs.inputAnswers.push_back(Text("Nowhere"));
+    app.onMenuItem(MenuItem::Find);
+    fake.events.drain();
+    EXPECT_EQ(fake.dialogs.inputs.back().recent, (std::vector<Text>{"mIRA", "old", "older"}));
+    EXPECT_EQ(statusNote(), "查找：书中没有“Nowhere”");
+    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_TRUE(state.find.hits.empty());
+
+    // The box offers the last ten, newest first, each once, and keeps them
+    // for the next run.
+    for (int i = 1; i <= 11; ++i) startFind(state, "key" + std::to_string(i));
+    startFind(state, "key5");
+    fake.events.drain();
+    fake.dialogs.inputAnswers.push_back(std::nullopt);
+    app.onMenuItem(MenuItem::Find);
+    EXPECT_EQ(fake.dialogs.inputs.back().recent,
+              (std::vector<Text>{"key5", "key11", "key10", "key9", "key8", "key7", "key6", "key4",
+                                 "key3", "key2"}));
+    EXPECT_EQ(fake.dialogs.inputs.back().initial, "key5");
+    EXPECT_EQ(fake.readFile("FindHistory.lst").substr(0, 13), "key5\r\nkey11\r\n");
+
+    // A new load drops the hits of the book before.
+    startFind(state, "Mira");
+    fake.events.drain();
+    ASSERT_EQ(state.find.hits.size(), 3u);
+    open(writeBook("other.txt", 2));
+    EXPECT_TRUE(state.find.hits.empty());
+    EXPECT_NE(state.panel.mode, PanelMode::FindResults);
 }
 
 }  // namespace

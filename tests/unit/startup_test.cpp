@@ -157,7 +157,7 @@ TEST(Startup, ResetKeepsColourKeyAndHotkeyModeAndOtherLines) {
     FakeToolkit fake;
     fake.writeFile("Pagora.ini",
                    "; mine\r\n[字体]\r\n字体大小=14\r\n自定义底色=255\r\n[热键]\r\n全局热键=假\r\n"
-                   "字符键_Boss=65\r\n");
+                   "字符键_Boss=65\r\n字符键_查找下一处=70\r\n");
     ReaderState state(fake.toolkit());
     onMainWindowCreated(state);
     EXPECT_FALSE(state.input.globalHotkeys);
@@ -165,7 +165,10 @@ TEST(Startup, ResetKeepsColourKeyAndHotkeyModeAndOtherLines) {
     resetSettings(state);
     const std::string ini = fake.readFile("Pagora.ini");
     EXPECT_EQ(ini.rfind("; mine\r\n[字体]\r\n字体大小=\r\n自定义底色=255\r\n", 0), 0u) << ini;
-    EXPECT_NE(ini.find("全局热键=假\r\n字符键_Boss=192\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("全局热键=假\r\n字符键_Boss=192\r\n字符键_查找下一处=54\r\n"),
+              std::string::npos)
+        << ini;
+    EXPECT_EQ(ini.find("查找上一处"), std::string::npos) << "a key the file lacks stays out";
     EXPECT_FALSE(state.input.globalHotkeys);
     EXPECT_EQ(state.input.hotkeys[0].keyCode, 192);
     EXPECT_EQ(state.look.font.sizePt, 14) << "the font in use stays until a restart";

@@ -33,6 +33,7 @@ constexpr Entry kEntries[] = {
     {1, MenuItem::EncodingUtf8, "UTF-8"},
     {1, MenuItem::EncodingUtf16Le, "UTF-16LE"},
     {1, MenuItem::EncodingUtf16Be, "UTF-16BE"},
+    {0, MenuItem::Find, "查找"},
     {0, std::nullopt, "章节规则"},
     {1, MenuItem::ChapterRuleAuto, "自动"},
     {1, MenuItem::ChapterRule1, ""},

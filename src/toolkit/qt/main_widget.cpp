@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -118,6 +119,11 @@ MainWidget::MainWidget(QtCanvas& canvas)
     setUpPanelBar(scrollBar_, [this] { return events_; });
     sizingFrame_ = new SizingFrame(this);
     setWindowIcon(readerIcon());
+    // Ctrl+F while the reader is the active window: as the menu's 查找.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (events_) events_->onMenuItem(MenuItem::Find);
+    });
     canvas_.setOnChanged([this](const QRect& rect) {
         canvasWidget_->update(rect);
         scheduleShapeRefresh();
@@ -335,7 +341,9 @@ void MainWidget::managedAnew() {
     if (const std::optional<QPoint> wanted = std::exchange(placeWanted_, std::nullopt)) {
         settlingAt_ = wanted;
         const uint64_t move = moves_;
-        for (const int delayMs : {0, 100, 300, 700}) {
+        // A window manager places the window as it takes it in; a user's
+        // own move comes later than this.
+        for (const int delayMs : {0, 30, 80, 150}) {
             QTimer::singleShot(delayMs, this, [this, window, wanted, move, delayMs] {
                 if (move != moves_ || gone_ || ended_ || bypassingWindowManager_ || !isVisible())
                     return;
@@ -343,7 +351,7 @@ void MainWidget::managedAnew() {
                 if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
                     x11::requestPosition(window, wanted->x(), wanted->y());
                 }
-                if (delayMs == 700) settlingAt_.reset();
+                if (delayMs == 150) settlingAt_.reset();
             });
         }
     }

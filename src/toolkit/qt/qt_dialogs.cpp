@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_dialogs.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -93,6 +94,27 @@ std::optional<Text> QtDialogs::inputBox(const Text& prompt, const Text& title, c
             static const QRegularExpression numberChars(QStringLiteral("[0-9.\\-]*"));
             edit->setValidator(new QRegularExpressionValidator(numberChars, edit));
         }
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return toText(dialog.textValue());
+}
+
+std::optional<Text> QtDialogs::inputBoxWithRecent(const Text& prompt, const Text& title,
+                                                  const std::vector<Text>& recent) {
+    QInputDialog dialog(owner_);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(toQString(title));
+    dialog.setLabelText(toQString(prompt));
+    QStringList items;
+    for (const Text& text : recent) items << toQString(text);
+    // An editable list: the newest is filled in and selected, so typing
+    // replaces it, and the arrow offers the others.
+    dialog.setComboBoxEditable(true);
+    dialog.setComboBoxItems(items);
+    if (!items.isEmpty()) {
+        dialog.setTextValue(items.first());
+        if (auto* combo = dialog.findChild<QComboBox*>(); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return toText(dialog.textValue());
