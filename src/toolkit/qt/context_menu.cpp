@@ -33,7 +33,6 @@ constexpr Entry kEntries[] = {
     {1, MenuItem::EncodingUtf8, "UTF-8"},
     {1, MenuItem::EncodingUtf16Le, "UTF-16LE"},
     {1, MenuItem::EncodingUtf16Be, "UTF-16BE"},
-    {0, MenuItem::Find, "查找"},
     {0, std::nullopt, "章节规则"},
     {1, MenuItem::ChapterRuleAuto, "自动"},
     {1, MenuItem::ChapterRule1, ""},
@@ -45,6 +44,7 @@ constexpr Entry kEntries[] = {
     {1, MenuItem::ChapterRule7, ""},
     {1, MenuItem::ChapterRule8, ""},
     {1, MenuItem::ChapterRulesWindow, "编辑规则"},
+    {0, MenuItem::Find, "查找"},
     {0, MenuItem::Exit, "退出软件"},
 };
 
