@@ -323,6 +323,18 @@ void MainWidget::showEvent(QShowEvent* event) {
         x11::dropSyncRequest(window);
         x11::watchManaged(window, this, [this] { managedAnew(); });
     }
+    // While a window manager takes the window in, it may stand for a moment
+    // in a frame not yet moved into place (at 0,0: edge hiding would slide
+    // it away); it counts as being where it was shown until it has settled.
+    if (!bypassingWindowManager_) settle(placeWanted_.value_or(pos()), 500);
+}
+
+void MainWidget::settle(QPoint at, int forMs) {
+    settlingAt_ = at;
+    const uint64_t settling = ++settlings_;
+    QTimer::singleShot(forMs, this, [this, settling] {
+        if (settling == settlings_) settlingAt_.reset();
+    });
 }
 
 void MainWidget::managedAnew() {
@@ -335,25 +347,21 @@ void MainWidget::managedAnew() {
     // Some place a window handed back to them where they see fit, at once or
     // a moment after taking it in (fluxbox: beside the other windows). The
     // place asked for is asked for again while that settles, unless the
-    // reader has moved the window since.
-    // Until then the window counts as being where it was asked to be, so that
-    // nothing (edge hiding) acts on the place the window manager chose.
-    if (const std::optional<QPoint> wanted = std::exchange(placeWanted_, std::nullopt)) {
-        settlingAt_ = wanted;
-        const uint64_t move = moves_;
-        // A window manager places the window as it takes it in; a user's
-        // own move comes later than this.
-        for (const int delayMs : {0, 30, 80, 150}) {
-            QTimer::singleShot(delayMs, this, [this, window, wanted, move, delayMs] {
-                if (move != moves_ || gone_ || ended_ || bypassingWindowManager_ || !isVisible())
-                    return;
-                int x = 0, y = 0;
-                if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
-                    x11::requestPosition(window, wanted->x(), wanted->y());
-                }
-                if (delayMs == 150) settlingAt_.reset();
-            });
-        }
+    // reader has moved the window since. A window manager places the window
+    // as it takes it in; a user's own move comes later than this.
+    const std::optional<QPoint> wanted = std::exchange(placeWanted_, std::nullopt);
+    if (settlingAt_) settle(wanted.value_or(*settlingAt_), 150);
+    if (!wanted) return;
+    const uint64_t move = moves_;
+    for (const int delayMs : {0, 30, 80, 150}) {
+        QTimer::singleShot(delayMs, this, [this, window, wanted, move] {
+            if (move != moves_ || gone_ || ended_ || bypassingWindowManager_ || !isVisible())
+                return;
+            int x = 0, y = 0;
+            if (x11::positionOnRoot(window, x, y) && QPoint(x, y) != *wanted) {
+                x11::requestPosition(window, wanted->x(), wanted->y());
+            }
+        });
     }
 }
 
@@ -377,6 +385,7 @@ void MainWidget::moveExactly(int x, int y) {
     // The pointer leaves the window while it is being resized; it stays put.
     if (sizing_) return;
     ++moves_;
+    ++settlings_;
     settlingAt_.reset();
     const QRect target(QPoint(x, y), size());
     const QScreen* s = screen();

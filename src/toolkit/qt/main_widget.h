@@ -74,8 +74,9 @@ class MainWidget : public QWidget {
     // window is wholly on the screen again, where it is managed (and can be
     // activated) as before.
     void moveExactly(int x, int y);
-    // Set while a window manager is still placing the window it has just
-    // taken back: the place the reader asked for, which it is being moved to.
+    // Set while a window manager is still taking the window in (after a show,
+    // or a slide back from the edge): where the window counts as being, the
+    // place it was shown at or asked to be.
     std::optional<QPoint> settlingAt() const { return settlingAt_; }
     // Resizes the window to `size`, never below its minimum size.
     void resizeOwn(const QSize& size);
@@ -120,6 +121,8 @@ class MainWidget : public QWidget {
     // The window manager has taken the window in anew (or rewritten its
     // state): what it may have dropped is asked for again.
     void managedAnew();
+    // The window counts as being at `at` for `forMs` (see settlingAt()).
+    void settle(QPoint at, int forMs);
 
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
@@ -159,6 +162,7 @@ class MainWidget : public QWidget {
     // Where the window counts as being while a window manager that has just
     // taken it in may still move it elsewhere.
     std::optional<QPoint> settlingAt_;
+    uint64_t settlings_ = 0;  // the newest settle() is the one that ends it
 };
 
 }  // namespace pagora::qt
