@@ -167,7 +167,9 @@ gui_start_reader() {
     READER_DIR="$1"
     shift
     mkdir -p "$READER_DIR"
-    cp "$PAGORA_BIN" "$READER_DIR/pagora"
+    # Put in place by a rename: a reader that is still dying there keeps its
+    # own file (a copy over it fails as "Text file busy").
+    cp "$PAGORA_BIN" "$READER_DIR/pagora.new" && mv -f "$READER_DIR/pagora.new" "$READER_DIR/pagora"
     (cd "$READER_DIR" && exec ./pagora "$@") >>"$READER_DIR/reader.log" 2>&1 &
     READER_PID=$!
     GUI_PIDS+=("$READER_PID")
