@@ -127,7 +127,9 @@ TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
     for (const auto& c : cases) {
         const AutoChoice choice = chooseChapterRule(c.text, builtInChapterRules());
         EXPECT_EQ(builtInChapterRules()[choice.rule].name, c.rule) << c.label;
-        if (c.headings) EXPECT_EQ(choice.matches.size(), c.headings) << c.label;
+        if (c.headings) {
+            EXPECT_EQ(choice.matches.size(), c.headings) << c.label;
+        }
         // Read from a file in pieces, the book gives the same choice and list.
         fake.writeFile("book.txt", c.text);
         for (size_t piece : {size_t(100), size_t(4096), size_t(1) << 20}) {

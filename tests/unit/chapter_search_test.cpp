@@ -29,7 +29,11 @@ TEST(ChapterRule, MatchesByCharacters) {
         std::vector<Text> expected;
     } cases[] = {
         {"a bracket names characters, not bytes", "x[，。]", "x\xA3\xBAx，", {"x，"}},
-        {"a negated bracket takes a whole character", "a[^b]c", "a章c a\xD5c", {"a章c"}},
+        {"a negated bracket takes a whole character",
+         "a[^b]c",
+         "a章c a\xD5"
+         "c",
+         {"a章c"}},
         {"a Chinese range", "[啊-座]+", "x一二三y", {"一二三"}},
         {"a quantifier repeats the whole character", "哈{2}", "哈哈", {"哈哈"}},
         {"'.' is one character", "第.章", "第十章 第1章", {"第十章", "第1章"}},
