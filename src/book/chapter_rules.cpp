@@ -52,10 +52,6 @@ bool blankBetween(std::string_view text, size_t from, size_t to) {
     return from <= to && trimmed(text.substr(from, to - from)).empty();
 }
 
-std::string_view wordsOf(std::string_view text, const ChapterMatch& m) {
-    return trimmed(text.substr(m.offset, m.length));
-}
-
 // The heading's first word: up to its first blank ("第一章" of "第一章 风起").
 std::string_view firstWord(std::string_view words) {
     size_t end = 0;
