@@ -138,6 +138,13 @@ moved() {
 }
 gui_wait_for 5 moved || true
 gui_check "$wm: a drag moves the window (from 100 100 to $(gui_window_xy))" moved
+# mutter may start its move of a quick drag late and keep it going after the
+# release (the window stops short of the pointer and mutter keeps the
+# keyboard, so no hotkey arrives): a click ends it where it is.
+if [ "$wm" = mutter ]; then
+    xdotool click 1
+    sleep 0.5
+fi
 
 # The Boss hotkey.
 if [ "$wm" = i3 ]; then
