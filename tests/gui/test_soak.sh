@@ -297,9 +297,10 @@ for round in 1 2 3; do
     gui_wait_for 5 at -398 100 || gui_fail "round $round: the window does not slide away"
     xdotool mousemove 0 300
     gui_wait_for 5 at 0 100 || gui_fail "round $round: the window does not come back"
-    sleep 0.3  # it settles where it came back before it is moved on
-    xdotool windowmove "$MAIN_WINDOW" 50 50
-    gui_wait_for 5 at 50 50 || gui_fail "round $round: the window does not move back"
+    # Moved until it stays: for a moment after coming back the reader asks
+    # the window manager again for the place it came back to.
+    move_back() { xdotool windowmove "$MAIN_WINDOW" 50 50 && sleep 0.3 && at 50 50; }
+    gui_wait_for 5 move_back || gui_fail "round $round: the window does not move back"
     sample "round $round: edge hiding"
 done
 # The last round's turns come after every window, box and look has been used
