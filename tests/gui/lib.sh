@@ -129,7 +129,7 @@ gui_start_wm() {
     # pixmap, not from its background colour: without one the screen is black
     # where a user would see their wallpaper.
     case "$wm" in
-        kwin | mutter | xfwm4) hsetroot -solid white >/dev/null 2>&1 ;;
+        kwin | mutter | xfwm4 | openbox+picom) hsetroot -solid white >/dev/null 2>&1 ;;
     esac
     if [ "$wm" = openbox+picom ]; then
         local conf="$GUI_TMP/picom.conf" example
