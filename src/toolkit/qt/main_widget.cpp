@@ -239,10 +239,9 @@ void MainWidget::resizeEvent(QResizeEvent* event) {
     canvas_.resize(width(), height());
     // Some window managers (icewm) grant another client's resize below the
     // size limits the window declares: it grows back to them.
-    const QSize allowed = size().expandedTo(minimumSize());
-    if (allowed != size()) {
+    if (size().expandedTo(leastSize_) != size()) {
         QTimer::singleShot(0, this, [this] {
-            if (!gone_ && !ended_) resize(size().expandedTo(minimumSize()));
+            if (!gone_ && !ended_) resizeOwn(size());
         });
     }
     // Resized from outside (without a window manager, say): the new size is
@@ -334,7 +333,11 @@ void MainWidget::showEvent(QShowEvent* event) {
     // While a window manager takes the window in, it may stand for a moment
     // in a frame not yet moved into place (at 0,0: edge hiding would slide
     // it away); it counts as being where it was shown until it has settled.
-    if (!bypassingWindowManager_) settle(placeWanted_.value_or(pos()), 500);
+    // Some put the window itself lower and to the right, inside a frame of
+    // theirs that they place there (i3): it is asked for again once taken in.
+    if (bypassingWindowManager_) return;
+    if (!placeWanted_) placeWanted_ = pos();
+    settle(*placeWanted_, 500);
 }
 
 void MainWidget::settle(QPoint at, int forMs) {
@@ -373,8 +376,18 @@ void MainWidget::managedAnew() {
     }
 }
 
+void MainWidget::setLeastSize(const QSize& least) {
+    leastSize_ = least;
+    // Qt hands a widget's limits to its window as they are set.
+    if (x11::windowManagerTiles()) {
+        holdSize(size());
+    } else {
+        setMinimumSize(least);
+    }
+}
+
 void MainWidget::resizeOwn(const QSize& wanted) {
-    const QSize size = wanted.expandedTo(minimumSize());
+    const QSize size = wanted.expandedTo(leastSize_);
     holdSize(size);
     resize(size);
 }

@@ -78,7 +78,11 @@ class MainWidget : public QWidget {
     // or a slide back from the edge): where the window counts as being, the
     // place it was shown at or asked to be.
     std::optional<QPoint> settlingAt() const { return settlingAt_; }
-    // Resizes the window to `size`, never below its minimum size.
+    // The smallest size the window is given, however it is resized. Under a
+    // tiling window manager the window's limits stay its own size (holdSize):
+    // a window that is not of a fixed size for a moment gets tiled.
+    void setLeastSize(const QSize& least);
+    // Resizes the window to `size`, never below its least size.
     void resizeOwn(const QSize& size);
     // Under a tiling window manager, tells it that the window has the fixed
     // size `size` (minimum = maximum): it then floats the window at its own
@@ -156,6 +160,7 @@ class MainWidget : public QWidget {
     // Where the window was asked to be when it was last handed back to the
     // window manager, until the window manager has taken it in.
     std::optional<QPoint> placeWanted_;
+    QSize leastSize_{1, 1};
     // Counts the reader's own moves: a re-request of placeWanted_ made for an
     // earlier move is dropped.
     uint64_t moves_ = 0;

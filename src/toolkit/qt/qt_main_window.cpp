@@ -34,10 +34,7 @@ void QtMainWindow::setSize(int width, int height) {
 
 void QtMainWindow::setMinimumSize(int width, int height) {
     if (!widget_) return;
-    widget_->setMinimumSize(std::max(width, 1), std::max(height, 1));
-    // Qt hands the widget's limits to its window: the fixed size is held
-    // again.
-    widget_->holdSize(widget_->size());
+    widget_->setLeastSize(QSize(std::max(width, 1), std::max(height, 1)));
 }
 
 void QtMainWindow::resizeInteractively() {
