@@ -126,7 +126,14 @@ gui_start_wm() {
             GUI_PIDS+=($!)
             ;;
         icewm) icewm >"$log" 2>&1 & GUI_PIDS+=($!) ;;
-        i3) i3 >"$log" 2>&1 & GUI_PIDS+=($!) ;;
+        i3)
+            # The configuration it ships, as a user's own: without one, i3
+            # starts its first-run wizard, which holds the keyboard.
+            mkdir -p "$XDG_CONFIG_HOME/i3"
+            cp /etc/i3/config "$XDG_CONFIG_HOME/i3/config"
+            i3 >"$log" 2>&1 &
+            GUI_PIDS+=($!)
+            ;;
         *) gui_fail "unknown window manager GUI_WM=$wm" ;;
     esac
     gui_wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||

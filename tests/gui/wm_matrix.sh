@@ -147,14 +147,10 @@ if [ "$wm" = mutter ]; then
 fi
 
 # The Boss hotkey.
-if [ "$wm" = i3 ]; then
-    skip "the Boss key's grab has no effect under i3's shipped configuration (not yet understood)"
-else
-    xdotool key grave
-    gui_check "$wm: the Boss hotkey hides the reader" gui_wait_for 5 hidden
-    xdotool key grave
-    gui_check "$wm: and shows it again" gui_wait_for 5 shown
-fi
+xdotool key grave
+gui_check "$wm: the Boss hotkey hides the reader" gui_wait_for 5 hidden
+xdotool key grave
+gui_check "$wm: and shows it again" gui_wait_for 5 shown
 gui_check "$wm: still above others" gui_wait_for 5 above
 
 # Edge hiding at the left edge.
@@ -194,15 +190,10 @@ letters_on_top() {
 gui_check "$wm: stays above the window just activated" gui_wait_for 5 letters_on_top
 
 # 退出软件 keeps the place.
-if [ "$wm" = i3 ]; then
-    skip "keys sent to the menu do not reach it under i3 (not yet understood): ended by SIGTERM"
-    kill -TERM "$READER_PID"
-else
-    read -r x y < <(gui_text_pixel 200x300+150+100) || gui_fail "$wm: no text to right-click"
-    xdotool mousemove "$x" "$y" click 3
-    sleep 0.5
-    xdotool key --delay 150 Up Return
-fi
+read -r x y < <(gui_text_pixel 200x300+150+100) || gui_fail "$wm: no text to right-click"
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+xdotool key --delay 150 Up Return
 gui_check "$wm: the reader ends" gui_wait_for 10 sh -c "! kill -0 $READER_PID"
 code=0
 wait "$READER_PID" || code=$?
