@@ -211,10 +211,15 @@ std::vector<FoundHeading> listedOnce(std::vector<FoundHeading> headings, size_t 
     while (block < once.size() && once[block].blankBefore && word(once[block]) != word(once[0]))
         ++block;
     if (block >= kShortestContents && once[0].offset <= std::max<size_t>(textSize / 10, 4096)) {
-        const bool again =
-            std::any_of(once.begin() + std::ptrdiff_t(block), once.end(),
-                        [&](const FoundHeading& h) { return word(h) == word(once[0]); });
-        if (again) once.erase(once.begin(), once.begin() + std::ptrdiff_t(block));
+        const auto standsAgain = [&](const FoundHeading& listed) {
+            return std::any_of(once.begin() + std::ptrdiff_t(block), once.end(),
+                               [&](const FoundHeading& h) { return word(h) == word(listed); });
+        };
+        // Headings at the block's end that do not stand again are the book's
+        // own, as a 楔子 after a contents block that leaves it out.
+        size_t end = block;
+        while (end > 0 && !standsAgain(once[end - 1])) --end;
+        if (standsAgain(once[0])) once.erase(once.begin(), once.begin() + std::ptrdiff_t(end));
     }
     return once;
 }

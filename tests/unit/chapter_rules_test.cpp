@@ -84,6 +84,10 @@ TEST(ChapterRules, HeadingsAreListedOnce) {
          "书名\r\n目录\r\n第1章 开端\r\n第2章 风起\r\n第3章 云涌\r\n\r\n第1章 开端\r\n" + kProse +
              "第2章 风起\r\n" + kProse + "第3章 云涌\r\n" + kProse,
          {"第1章 开端\r", "第2章 风起\r", "第3章 云涌\r"}},
+        {"a 楔子 right after a contents block that leaves it out",
+         "目录\r\n第1章 开端\r\n第2章 风起\r\n第3章 云涌\r\n楔子\r\n" + kProse + "第1章 开端\r\n" +
+             kProse + "第2章 风起\r\n" + kProse + "第3章 云涌\r\n" + kProse,
+         {"楔子\r", "第1章 开端\r", "第2章 风起\r", "第3章 云涌\r"}},
         {"a heading written twice",
          "第1章 开端\r\n第1章 开端\r\n" + kProse + "第2章\r\n\r\n第2章 风起\r\n" + kProse,
          {"第1章 开端\r", "第2章 风起\r"}},
