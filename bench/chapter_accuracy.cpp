@@ -110,6 +110,25 @@ const std::vector<Kind>& kinds() {
                  b.prose(25);
              }
          }},
+        {"volumes 第N卷 with 第N章 under them", false,
+         [](Book& b) {
+             for (int n = 1; n <= 100; ++n) {
+                 if (n % 20 == 1) b.heading({"第" + tools::chineseNumber(n / 20 + 1) + "卷 烽烟"});
+                 b.heading({"第" + tools::chineseNumber(n) + "章 " + (n % 2 ? "出山" : "入世")});
+                 b.prose(20);
+             }
+         }},
+        {"序章, 后记 and 第N节", false,
+         [](Book& b) {
+             b.heading({"序章"});
+             b.prose(15);
+             for (int n = 1; n <= 70; ++n) {
+                 b.heading({"第" + digits(n) + "节　雨夜"});
+                 b.prose(20);
+             }
+             b.heading({"后记"});
+             b.prose(5);
+         }},
         {"prose that looks like headings", false,
          [](Book& b) {
              const char* traps[] = {"第一次见到他，是在春天。", "第三封信", "1998年",
