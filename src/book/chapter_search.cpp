@@ -240,8 +240,24 @@ void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
     progress.reserve(runs.size());
     for (size_t i = 0; i < runs.size(); ++i) progress.push_back({0, true, CharacterStarts(text)});
     size_t active = runs.size();
+    // Books have an empty line between most paragraphs: when no rule may
+    // match one, the walk steps over them without asking each rule.
+    bool emptyLinesMayMatch = false;
+    for (LineRuleRun& run : runs)
+        for (std::string_view empty : {"\r\n", "\n"})
+            emptyLinesMayMatch |= run.filter->mayMatch(*run.pattern, "", empty);
     boost::cmatch match;
     for (size_t line = 0; active > 0 && !stopped(stop);) {
+        if (!emptyLinesMayMatch && line < text.size()) {
+            if (text[line] == '\n') {
+                ++line;
+                continue;
+            }
+            if (text[line] == '\r' && line + 1 < text.size() && text[line + 1] == '\n') {
+                line += 2;
+                continue;
+            }
+        }
         const size_t indent = indentAt(text, line);
         const size_t first = line + indent;
         for (size_t i = 0; i < runs.size(); ++i) {
@@ -277,12 +293,6 @@ void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
             } else if (rule.next > text.size()) {
                 rule.active = false, --active;
             }
-        }
-        // The next line start; a blank line (CR LF) is common enough in
-        // books to be worth a look before the call.
-        if (line + 1 < text.size() && text[line] == '\r' && text[line + 1] == '\n') {
-            line += 2;
-            continue;
         }
         if (line >= text.size()) break;
         const void* feed = std::memchr(begin + line, '\n', text.size() - line);
