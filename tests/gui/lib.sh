@@ -60,7 +60,13 @@ gui_cleanup() {
         kill "$killer" 2>/dev/null || true
         wait "$killer" 2>/dev/null || true
     done
-    if [ -n "${GUI_TMP:-}" ] && [ -z "${GUI_KEEP:-}" ]; then rm -rf "$GUI_TMP"; fi
+    # What a session bus's helpers write as they end may race the removal.
+    if [ -n "${GUI_TMP:-}" ] && [ -z "${GUI_KEEP:-}" ]; then
+        for _ in 1 2 3 4 5; do
+            rm -rf "$GUI_TMP" 2>/dev/null && break
+            sleep 0.2
+        done
+    fi
     if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
 }
 
