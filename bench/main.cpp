@@ -1,8 +1,8 @@
 // The book benchmark: makes synthetic novels with the project's generator and
 // measures loading, paging and the chapter index against an iconv pass over
 // the same files in the same run. Usage: book_bench [megabytes [section...]]:
-// each book 100 MB unless given; sections gbk, utf8, lf, broken, chapters, find (all unless
-// named).
+// each book 100 MB unless given; sections gbk, utf8, lf, broken, chapters, find, accuracy (all
+// unless named).
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 
 #include "book_bench.h"
 #include "book_generator.h"
+#include "chapter_accuracy.h"
 #include "chapter_bench.h"
 #include "find_bench.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
                                             1.5);
     if (wanted("chapters")) pagora::bench::benchChapterIndex(gbk, utf8);
     if (wanted("find")) met &= pagora::bench::benchFind(gbk);
+    if (wanted("accuracy")) pagora::bench::reportChapterAccuracy();
 
     std::filesystem::remove_all(dir);
     std::printf("%s\n", met ? "All book-load targets met." : "Some book-load target was MISSED.");

@@ -71,7 +71,8 @@ std::vector<std::string> classicalInventory(Random& rng) {
     return level1;
 }
 
-// Chinese numerals below a thousand: 七, 十二, 二十, 一百零五, 一百二十.
+}  // namespace
+
 std::string chineseNumber(int n) {
     std::string text;
     const char kHundred[] = "\xB0\xD9", kZero[] = "\xC1\xE3";
@@ -89,6 +90,8 @@ std::string chineseNumber(int n) {
     if (n > 0) text += kNumerals[n - 1];
     return text;
 }
+
+namespace {
 
 std::string generateClassical(const BookOptions& options) {
     Random rng(options.seed);

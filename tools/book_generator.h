@@ -22,6 +22,10 @@ struct BookOptions {
     bool classical = false;  // the classical style (see above)
 };
 
+// Chinese numerals below a thousand in code page 936: 七, 十二, 二十,
+// 一百零五, 一百二十.
+std::string chineseNumber(int n);
+
 // The whole book; the same options give the same bytes.
 std::string generateBook(const BookOptions& options);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "book/chapter_rules.h"
+#include "book/latest_job.h"
 #include "book/text_encoding.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
@@ -55,10 +56,7 @@ class ChapterIndexer {
   public:
     using Done = std::function<void(std::vector<Text> titles)>;
 
-    explicit ChapterIndexer(EventLoop& events);
-    ChapterIndexer(const ChapterIndexer&) = delete;
-    ChapterIndexer& operator=(const ChapterIndexer&) = delete;
-    ~ChapterIndexer();
+    explicit ChapterIndexer(EventLoop& events) : job_(events) {}
 
     // Searches `file` (read afresh as the loader reads it: 0x00 and 0x1A
     // dropped, converted from `encoding`) and hands the list to `done`, posted to
@@ -68,18 +66,10 @@ class ChapterIndexer {
     void start(std::unique_ptr<ReadableFile> file, TextEncoding encoding, ChapterRuleChoice choice,
                Done done);
     // Drops the running search, if any, and stops its worker.
-    void cancel();
+    void cancel() { job_.cancel(); }
 
   private:
-    struct Outlet;
-    struct Run;
-
-    static void handIn(const std::shared_ptr<Outlet>& outlet, uint64_t generation, const Done& done,
-                       std::vector<Text> titles);
-    void forgetFinished();
-
-    std::shared_ptr<Outlet> outlet_;
-    std::vector<Run> runs_;
+    LatestJob job_;
 };
 
 }  // namespace pagora

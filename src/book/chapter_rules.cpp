@@ -110,21 +110,21 @@ CompiledRule compileRule(const ChapterRule& rule) {
     return compiled;
 }
 
-RuleRun searchRule(std::string_view text, const CompiledRule& rule,
-                   std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop) {
+const char kLate[] = "规则运行超时";
+
+// A rule that is not a line rule, searched alone.
+RuleRun searchAlone(std::string_view text, const CompiledRule& rule,
+                    std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop) {
     RuleRun run;
     try {
         if (rule.isDefault) {
             run.matches = searchChapters(text, rule.pattern, stop);
         } else {
             bool late = false;
-            run.matches =
-                rule.lines
-                    ? searchLineRule(text, rule.pattern, stop, deadline, &late, rule.lines.get())
-                    : searchChaptersPlain(text, rule.pattern, stop, deadline, &late);
+            run.matches = searchChaptersPlain(text, rule.pattern, stop, deadline, &late);
             if (late) {
                 run.matches.clear();
-                run.error = "规则运行超时";
+                run.error = kLate;
             }
         }
     } catch (const std::runtime_error& e) {
@@ -134,13 +134,47 @@ RuleRun searchRule(std::string_view text, const CompiledRule& rule,
     return run;
 }
 
+// The runs of `rules` (none for a null one) over `text`, in the same order:
+// the line rules together in one walk over the lines, the others one by one.
+std::vector<RuleRun> searchRules(std::string_view text, const std::vector<CompiledRule*>& rules,
+                                 std::chrono::steady_clock::time_point deadline,
+                                 const std::atomic<bool>* stop) {
+    std::vector<RuleRun> runs(rules.size());
+    std::vector<LineRuleRun> lineRuns;
+    std::vector<size_t> lineRuleOf;
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (!rules[i]) continue;
+        if (rules[i]->isDefault || !rules[i]->lines) {
+            runs[i] = searchAlone(text, *rules[i], deadline, stop);
+            continue;
+        }
+        LineRuleRun& run = lineRuns.emplace_back();
+        run.pattern = &rules[i]->pattern;
+        run.filter = rules[i]->lines.get();
+        lineRuleOf.push_back(i);
+    }
+    if (lineRuns.empty()) return runs;
+    searchLineRules(text, lineRuns, stop, deadline);
+    for (size_t k = 0; k < lineRuns.size(); ++k) {
+        RuleRun& run = runs[lineRuleOf[k]];
+        if (lineRuns[k].late)
+            run.error = kLate;
+        else if (!lineRuns[k].error.empty())
+            run.error = lineRuns[k].error;
+        else
+            run.matches = std::move(lineRuns[k].matches);
+    }
+    return runs;
+}
+
 }  // namespace
 
 RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
                        std::chrono::milliseconds limit, const std::atomic<bool>* stop) {
-    const CompiledRule compiled = compileRule(rule);
+    CompiledRule compiled = compileRule(rule);
     if (!compiled.error.empty()) return {{}, compiled.error};
-    return searchRule(text, compiled, std::chrono::steady_clock::now() + limit, stop);
+    return std::move(
+        searchRules(text, {&compiled}, std::chrono::steady_clock::now() + limit, stop).front());
 }
 
 std::vector<FoundHeading> headingsOf(std::string_view text,
@@ -177,10 +211,15 @@ std::vector<FoundHeading> listedOnce(std::vector<FoundHeading> headings, size_t 
     while (block < once.size() && once[block].blankBefore && word(once[block]) != word(once[0]))
         ++block;
     if (block >= kShortestContents && once[0].offset <= std::max<size_t>(textSize / 10, 4096)) {
-        const bool again =
-            std::any_of(once.begin() + std::ptrdiff_t(block), once.end(),
-                        [&](const FoundHeading& h) { return word(h) == word(once[0]); });
-        if (again) once.erase(once.begin(), once.begin() + std::ptrdiff_t(block));
+        const auto standsAgain = [&](const FoundHeading& listed) {
+            return std::any_of(once.begin() + std::ptrdiff_t(block), once.end(),
+                               [&](const FoundHeading& h) { return word(h) == word(listed); });
+        };
+        // Headings at the block's end that do not stand again are the book's
+        // own, as a 楔子 after a contents block that leaves it out.
+        size_t end = block;
+        while (end > 0 && !standsAgain(once[end - 1])) --end;
+        if (standsAgain(once[0])) once.erase(once.begin(), once.begin() + std::ptrdiff_t(end));
     }
     return once;
 }
@@ -226,10 +265,14 @@ std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, Te
             cut = feed + 1;
         }
         const std::string_view lines(window.data(), cut);
+        std::vector<CompiledRule*> running(rules.size());
+        for (size_t i = 0; i < rules.size(); ++i)
+            if (!searches[i].failed) running[i] = &searches[i].rule;
+        const std::vector<RuleRun> runs = searchRules(lines, running, deadline, stop);
         for (size_t i = 0; i < rules.size(); ++i) {
             Search& search = searches[i];
             if (search.failed) continue;
-            const RuleRun run = searchRule(lines, search.rule, deadline, stop);
+            const RuleRun& run = runs[i];
             if (!run.error.empty()) {
                 search.failed = true;
                 found[i].clear();

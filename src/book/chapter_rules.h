@@ -83,7 +83,8 @@ double chapterLikeness(const std::vector<FoundHeading>& headings, size_t textSiz
 // next line that holds text (the same words, or one the start of the other)
 // gives one entry, the longer; and a table of contents at the top of the book
 // (three or more headings on consecutive lines, the first of which stands
-// again further on) is left out.
+// again further on) is left out, but for headings at its end that do not
+// stand again.
 std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterMatch> matches);
 
 // How much `matches` (listed once) look like a book's chapters; 0 for none.

@@ -120,10 +120,15 @@ bool CharacterStarts::isStart(size_t at) {
 
 namespace {
 
-boost::match_flag_type flagsAt(const char* at, const char* begin) {
-    // Lets "^", "\b" and look-behinds see the byte before a search that
-    // starts inside the text.
-    return at > begin ? boost::match_default | boost::match_prev_avail : boost::match_default;
+// Searches text[at, end) of the text that starts at `begin`, letting "^",
+// "\b" and look-behinds see the text before `at`: "^" and "\b" look one byte
+// back with match_prev_avail, but a look-behind looks back only as far as the
+// base it is given, and without one takes `at` for the text's start (so "^",
+// written as a look-behind, would hold at every place a search starts).
+bool searchAt(const char* begin, const char* at, const char* end, boost::cmatch& match,
+              const boost::regex& pattern, boost::match_flag_type flags = boost::match_default) {
+    if (at > begin) flags |= boost::match_prev_avail;
+    return boost::regex_search(at, end, match, pattern, flags, begin);
 }
 
 }  // namespace
@@ -138,8 +143,7 @@ std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost
     CharacterStarts starts(text);
     boost::cmatch match;
     for (const char* from = begin;
-         from <= end && !stopped(stop) &&
-         boost::regex_search(from, end, match, pattern, flagsAt(from, begin));) {
+         from <= end && !stopped(stop) && searchAt(begin, from, end, match, pattern);) {
         const size_t offset = size_t(match[0].first - begin);
         const size_t length = size_t(match[0].length());
         if (!starts.isStart(offset)) {
@@ -201,60 +205,114 @@ bool LineFilter::mayMatch(const boost::regex& pattern, std::string_view indent,
 }
 
 LineFilter::Table& LineFilter::tableOf(const boost::regex& pattern, std::string_view indent) {
+    // A book has few indents, each a few bytes: compared by hand, as a call
+    // to memcmp for each line would cost more than the comparison.
+    const auto same = [&](const std::string& known) {
+        if (known.size() != indent.size()) return false;
+        for (size_t i = 0; i < known.size(); ++i)
+            if (known[i] != indent[i]) return false;
+        return true;
+    };
     for (Table& table : tables_)
-        if (table.indent == indent) return table;
+        if (same(table.indent)) return table;
     Table table{std::string(indent)};
     for (int b = 0; b < 256; ++b) table.first[size_t(b)] = begins(pattern, table.indent + char(b));
     tables_.push_back(std::move(table));
     return tables_.back();
 }
 
+void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
+                     const std::atomic<bool>* stop,
+                     std::chrono::steady_clock::time_point deadline) {
+    // Indents longer than this are tried without the filter.
+    constexpr size_t kLongestIndent = 16;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // What each rule needs of its own: the place its next match may begin
+    // at or after (the end of its last match), and its cut into characters
+    // (asked at places that only grow for one rule, not across rules).
+    struct Progress {
+        size_t next = 0;
+        bool active = true;
+        CharacterStarts starts;
+    };
+    std::vector<Progress> progress;
+    progress.reserve(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) progress.push_back({0, true, CharacterStarts(text)});
+    size_t active = runs.size();
+    // Books have an empty line between most paragraphs: when no rule may
+    // match one, the walk steps over them without asking each rule.
+    bool emptyLinesMayMatch = false;
+    for (LineRuleRun& run : runs)
+        for (std::string_view empty : {"\r\n", "\n"})
+            emptyLinesMayMatch |= run.filter->mayMatch(*run.pattern, "", empty);
+    boost::cmatch match;
+    for (size_t line = 0; active > 0 && !stopped(stop);) {
+        if (!emptyLinesMayMatch && line < text.size()) {
+            if (text[line] == '\n') {
+                ++line;
+                continue;
+            }
+            if (text[line] == '\r' && line + 1 < text.size() && text[line + 1] == '\n') {
+                line += 2;
+                continue;
+            }
+        }
+        const size_t indent = indentAt(text, line);
+        const size_t first = line + indent;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            LineRuleRun& run = runs[i];
+            Progress& rule = progress[i];
+            if (!rule.active || line < rule.next) continue;
+            rule.next = line + 1;
+            if (indent <= kLongestIndent && first < text.size() &&
+                !run.filter->mayMatch(*run.pattern, text.substr(line, indent),
+                                      text.substr(first, 2)))
+                continue;
+            bool found = false;
+            try {
+                found = searchAt(begin, begin + line, end, match, *run.pattern,
+                                 boost::match_continuous);
+            } catch (const std::runtime_error& e) {
+                run.error = e.what();
+                rule.active = false, --active;
+                continue;
+            }
+            if (!found) continue;
+            const size_t offset = size_t(match[0].first - begin);
+            const size_t length = size_t(match[0].length());
+            rule.next = offset + 1;
+            if (rule.starts.isStart(offset)) {
+                run.matches.push_back({offset, length});
+                rule.next = offset + std::max<size_t>(length, 1);
+            }
+            if (deadline != std::chrono::steady_clock::time_point::max() &&
+                std::chrono::steady_clock::now() > deadline) {
+                run.late = true;
+                rule.active = false, --active;
+            } else if (rule.next > text.size()) {
+                rule.active = false, --active;
+            }
+        }
+        if (line >= text.size()) break;
+        const void* feed = std::memchr(begin + line, '\n', text.size() - line);
+        if (!feed) break;
+        line = size_t(static_cast<const char*>(feed) - begin) + 1;
+    }
+}
+
 std::vector<ChapterMatch> searchLineRule(std::string_view text, const boost::regex& pattern,
                                          const std::atomic<bool>* stop,
                                          std::chrono::steady_clock::time_point deadline, bool* late,
                                          LineFilter* kept) {
-    // Indents longer than this are tried without the filter.
-    constexpr size_t kLongestIndent = 16;
-    std::vector<ChapterMatch> matches;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    CharacterStarts starts(text);
     std::optional<LineFilter> own;
-    LineFilter& filter = kept ? *kept : own.emplace();
-    boost::cmatch match;
-    for (size_t line = 0;;) {
-        if (stopped(stop)) break;
-        const size_t indent = indentAt(text, line);
-        const size_t first = line + indent;
-        size_t next = line + 1;
-        if (indent > kLongestIndent || first >= text.size() ||
-            filter.mayMatch(pattern, text.substr(line, indent), text.substr(first, 2))) {
-            if (boost::regex_search(begin + line, end, match, pattern,
-                                    flagsAt(begin + line, begin) | boost::match_continuous)) {
-                const size_t offset = size_t(match[0].first - begin);
-                const size_t length = size_t(match[0].length());
-                next = offset + 1;
-                if (starts.isStart(offset)) {
-                    matches.push_back({offset, length});
-                    next = offset + std::max<size_t>(length, 1);
-                }
-                if (deadline != std::chrono::steady_clock::time_point::max() &&
-                    std::chrono::steady_clock::now() > deadline) {
-                    if (late) *late = true;
-                    break;
-                }
-            }
-        }
-        // The first line start at or after `next`.
-        if (next > text.size()) break;
-        if (text[next - 1] != '\n') {
-            const void* feed = std::memchr(begin + next, '\n', text.size() - next);
-            if (!feed) break;
-            next = size_t(static_cast<const char*>(feed) - begin) + 1;
-        }
-        line = next;
-    }
-    return matches;
+    std::vector<LineRuleRun> runs(1);
+    runs[0].pattern = &pattern;
+    runs[0].filter = kept ? kept : &own.emplace();
+    searchLineRules(text, runs, stop, deadline);
+    if (!runs[0].error.empty()) throw std::runtime_error(runs[0].error);
+    if (late && runs[0].late) *late = true;
+    return std::move(runs[0].matches);
 }
 
 std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::regex& pattern,
@@ -274,8 +332,7 @@ std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::reg
         if (at >= anchors.size() || stopped(stop)) break;
         bool found = false;
         try {
-            found = boost::regex_search(begin + at, end, match, pattern,
-                                        flagsAt(begin + at, begin) | boost::match_continuous);
+            found = searchAt(begin, begin + at, end, match, pattern, boost::match_continuous);
         } catch (const std::runtime_error&) {
             found = false;  // the engine's complexity limit: no match here
         }

@@ -102,6 +102,24 @@ std::vector<ChapterMatch> searchLineRule(
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
     bool* late = nullptr, LineFilter* filter = nullptr);
 
+// One rule of searchLineRules: its pattern and filter (as for searchLineRule,
+// both required), and what it found.
+struct LineRuleRun {
+    const boost::regex* pattern = nullptr;
+    LineFilter* filter = nullptr;
+    std::vector<ChapterMatch> matches;
+    bool late = false;  // the clock passed the deadline: the matches are incomplete
+    std::string error;  // Boost.Regex gave up on the rule's complexity; incomplete too
+};
+
+// searchLineRule for several rules in one walk over the text's lines, so the
+// line starts are found once for all of them. Each run gets exactly the
+// matches searchLineRule gives its rule; a rule that is late or fails stops
+// alone, the others go on. `stop` ends the walk for all.
+void searchLineRules(
+    std::string_view text, std::vector<LineRuleRun>& runs, const std::atomic<bool>* stop = nullptr,
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+
 // Exactly the matches of searchChaptersPlain for the built-in rule, found by
 // trying it only where one of its matches can begin: at the bytes B5 DA (第),
 // at "(", and up to 12 bytes before a "." that a blank, the line's end or the

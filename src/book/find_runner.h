@@ -1,12 +1,11 @@
 #pragma once
 // Finding a text in the open book on a worker thread, the hits handed back on
 // the UI thread a few at a time as they are found.
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "book/book_model.h"
+#include "book/latest_job.h"
 #include "book/text_search.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
@@ -26,10 +25,7 @@ class FindRunner {
     // New hits in book order, and whether the search has ended with them.
     using Report = std::function<void(std::vector<FindHit> hits, bool finished)>;
 
-    explicit FindRunner(EventLoop& events);
-    FindRunner(const FindRunner&) = delete;
-    FindRunner& operator=(const FindRunner&) = delete;
-    ~FindRunner();
+    explicit FindRunner(EventLoop& events) : job_(events) {}
 
     // Searches `book` (which shares the boxes, so a new load does not free
     // them under the worker) for `key` as findInBook does and hands the hits
@@ -38,15 +34,10 @@ class FindRunner {
     // only unless cancel() came after.
     void start(BookModel book, Text key, std::vector<Text> chapterTitles, Report report);
     // Drops the running search, if any, and stops its worker.
-    void cancel();
+    void cancel() { job_.cancel(); }
 
   private:
-    struct Outlet;
-    struct Run;
-    void forgetFinished();
-
-    std::shared_ptr<Outlet> outlet_;
-    std::vector<Run> runs_;
+    LatestJob job_;
 };
 
 }  // namespace pagora

@@ -84,6 +84,10 @@ TEST(ChapterRules, HeadingsAreListedOnce) {
          "书名\r\n目录\r\n第1章 开端\r\n第2章 风起\r\n第3章 云涌\r\n\r\n第1章 开端\r\n" + kProse +
              "第2章 风起\r\n" + kProse + "第3章 云涌\r\n" + kProse,
          {"第1章 开端\r", "第2章 风起\r", "第3章 云涌\r"}},
+        {"a 楔子 right after a contents block that leaves it out",
+         "目录\r\n第1章 开端\r\n第2章 风起\r\n第3章 云涌\r\n楔子\r\n" + kProse + "第1章 开端\r\n" +
+             kProse + "第2章 风起\r\n" + kProse + "第3章 云涌\r\n" + kProse,
+         {"楔子\r", "第1章 开端\r", "第2章 风起\r", "第3章 云涌\r"}},
         {"a heading written twice",
          "第1章 开端\r\n第1章 开端\r\n" + kProse + "第2章\r\n\r\n第2章 风起\r\n" + kProse,
          {"第1章 开端\r", "第2章 风起\r"}},
@@ -146,27 +150,44 @@ TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
 }
 
 // The line rules are tried only at line starts that may begin a match; they
-// find what the plain search finds, also on texts made of their own pieces.
+// find what the plain search finds, also on texts made of their own pieces,
+// alone and walked together (with a rule whose matches run over line feeds
+// and one whose matches are empty).
 TEST(ChapterRules, LineSearchEqualsPlainSearch) {
     const std::vector<std::string> pieces = {"第",       "章",   "卷",   "一", "十", "1",    "9",
                                              "(",        ")",    "（",   "）", ".",  "、",   "　",
                                              " ",        "\t",   "\r\n", "\n", "x",  "楔子", "尾声",
                                              "Chapter ", "\xA1", "\xB5", "的", "\r"};
-    std::mt19937 random(5);
-    for (const ChapterRule& rule : builtInChapterRules()) {
-        if (!startsEveryAlternativeAtALineStart(rule.expression)) continue;
-        boost::regex pattern;
+    std::vector<std::string> expressions = {R"(^第[\s\S]{0,8}?章)", "^$"};
+    for (const ChapterRule& rule : builtInChapterRules())
+        if (startsEveryAlternativeAtALineStart(rule.expression))
+            expressions.push_back(rule.expression);
+    std::vector<boost::regex> patterns(expressions.size());
+    for (size_t i = 0; i < expressions.size(); ++i) {
         Text error;
-        ASSERT_TRUE(compileChapterRule(rule.expression, pattern, error)) << error;
-        for (int round = 0; round < 30; ++round) {
-            std::string text;
-            while (text.size() < 4096) text += pieces[random() % pieces.size()];
-            ASSERT_EQ(searchLineRule(text, pattern), searchChaptersPlain(text, pattern))
-                << rule.name << ", round " << round;
-        }
-        const std::string book = tools::generateBook({.sizeBytes = 1 << 20, .seed = 9});
-        EXPECT_EQ(searchLineRule(book, pattern), searchChaptersPlain(book, pattern)) << rule.name;
+        ASSERT_TRUE(compileChapterRule(expressions[i], patterns[i], error)) << error;
     }
+    std::vector<LineFilter> filters(patterns.size());
+    const auto check = [&](const std::string& text, const std::string& label) {
+        std::vector<LineRuleRun> together(patterns.size());
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            together[i].pattern = &patterns[i];
+            together[i].filter = &filters[i];
+        }
+        searchLineRules(text, together);
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            const std::vector<ChapterMatch> plain = searchChaptersPlain(text, patterns[i]);
+            ASSERT_EQ(searchLineRule(text, patterns[i]), plain) << expressions[i] << ", " << label;
+            ASSERT_EQ(together[i].matches, plain) << expressions[i] << ", together, " << label;
+        }
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 30; ++round) {
+        std::string text;
+        while (text.size() < 4096) text += pieces[random() % pieces.size()];
+        check(text, "round " + std::to_string(round));
+    }
+    check(tools::generateBook({.sizeBytes = 1 << 20, .seed = 9}), "generated book");
 }
 
 TEST(ChapterRules, ABadRuleIsStoppedWithAMessage) {

@@ -47,6 +47,11 @@ TEST(ChapterRule, MatchesByCharacters) {
          {"a\x81\x30\x81\x30"
           "b"}},
         {"'^' is a line start also after the first match", "^x", "x\nyx\nx", {"x", "x"}},
+        {"'^' is not a line start right after a match",
+         "^第.章",
+         "第一章第二章\n第三章",
+         {"第一章", "第三章"}},
+        {"a look-behind sees the match before", "(?<!y)y", "yy", {"y"}},
     };
     for (const auto& c : cases) {
         boost::regex pattern;
