@@ -16,4 +16,10 @@ void returnFreedMemory() {
 #endif
 }
 
+void returnLargeBlocksAtOnce() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
+}
+
 }  // namespace pagora
