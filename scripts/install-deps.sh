@@ -11,7 +11,7 @@ packages=(
     fonts-noto-cjk fonts-hanazono fonts-symbola
     xvfb openbox xdotool imagemagick x11-utils xauth trayer xclip
     desktop-file-utils
-    kwin-x11 mutter xfwm4 fluxbox marco mate-settings-daemon-common metacity icewm i3-wm picom
+    kwin-x11 mutter xfwm4 fluxbox marco mate-settings-daemon-common metacity icewm i3-wm picom hsetroot
     dbus-daemon dbus-bin
     clang libclang-rt-14-dev
 )

@@ -60,7 +60,13 @@ gui_cleanup() {
         kill "$killer" 2>/dev/null || true
         wait "$killer" 2>/dev/null || true
     done
-    if [ -n "${GUI_TMP:-}" ] && [ -z "${GUI_KEEP:-}" ]; then rm -rf "$GUI_TMP"; fi
+    # What a session bus's helpers write as they end may race the removal.
+    if [ -n "${GUI_TMP:-}" ] && [ -z "${GUI_KEEP:-}" ]; then
+        for _ in 1 2 3 4 5; do
+            rm -rf "$GUI_TMP" 2>/dev/null && break
+            sleep 0.2
+        done
+    fi
     if [ -n "${GUI_KEEP:-}" ]; then echo "kept: $GUI_TMP"; fi
 }
 
@@ -125,6 +131,12 @@ gui_start_wm() {
     esac
     gui_wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         gui_fail "$wm did not start on $DISPLAY: $(tail -n 20 "$log")"
+    # A compositing window manager paints the desktop from the root's
+    # pixmap, not from its background colour: without one the screen is black
+    # where a user would see their wallpaper.
+    case "$wm" in
+        kwin | mutter | xfwm4 | openbox+picom) hsetroot -solid white >/dev/null 2>&1 ;;
+    esac
     if [ "$wm" = openbox+picom ]; then
         local conf="$GUI_TMP/picom.conf" example
         example="$(ls /usr/share/doc/picom/examples/picom.sample.conf* | head -n1)"
@@ -210,6 +222,20 @@ gui_boxes() {
     for w in $(gui_pagora_windows); do
         if gui_is_transient "$w"; then echo "$w"; fi
     done
+}
+
+# gui_box_not_under_reader READER BOX: while a box is open the reader is off
+# the top layer, so the box is not hidden under it. icewm keeps the layer a
+# window was mapped with (README, Window managers) but stacks the box above
+# the reader, which is what counts there.
+gui_box_not_under_reader() {
+    if [ "${GUI_WM:-openbox}" = icewm ]; then
+        xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' |
+            grep -x -e "$(printf '0x%x' "$1")" -e "$(printf '0x%x' "$2")" | tail -n1 |
+            grep -qx "$(printf '0x%x' "$2")"
+    else
+        ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
+    fi
 }
 
 gui_screenshot() { import -window root "$1"; }

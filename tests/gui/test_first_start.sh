@@ -22,7 +22,7 @@ gui_check "the reset message is shown" gui_wait_for 10 has_box
 boxes="$(gui_boxes | wc -l)"
 gui_check "one box at a time, got $boxes" test "$boxes" -eq 1
 box="$(gui_boxes)"
-gui_check "not always-on-top while the message is open" gui_wait_for 5 eval '! above'
+gui_check "not always-on-top while the message is open" gui_wait_for 5 gui_box_not_under_reader "$main" "$box"
 xdotool windowactivate --sync "$box" key --clearmodifiers Return
 no_box() { [ -z "$(gui_boxes)" ]; }
 gui_check "Enter closes the message" gui_wait_for 5 no_box

@@ -77,7 +77,13 @@ xdotool click --repeat 2 --delay 60 2
 stays_mapped() { gui_wait_for 3 mapped && sleep 1 && mapped; }
 gui_check "two middle clicks within 500 ms toggle it once" stays_mapped
 
-# The wheel turns pages only while the reader is the active window.
+# The wheel turns pages only while the reader is the active window. xfwm4
+# makes the window under a notch the active one, and a notch over its
+# desktop changes the workspace (README, Window managers): nothing to see.
+if [ "${GUI_WM:-openbox}" = xfwm4 ]; then
+    echo "skipped under xfwm4: the wheel notches"
+    exit 0
+fi
 activate_other() { xdotool windowactivate --sync "$other" >/dev/null 2>&1; active_is_other; }
 gui_wait_for 5 activate_other || gui_fail "the other program did not come to the front"
 read -r wx wy < <(gui_window_xy)

@@ -17,7 +17,6 @@ start_reader() {
     gui_wait_for 20 sh -c "xdotool getwindowname $MAIN_WINDOW | grep -qx book" || gui_fail "no book"
 }
 on_top() { xprop -id "$MAIN_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-not_on_top() { ! on_top; }
 has_box() { [ -n "$(gui_boxes)" ]; }
 no_box() { [ -z "$(gui_boxes)" ]; }
 
@@ -37,7 +36,8 @@ box="$(gui_boxes | head -n1)"
 gui_check "its title is 系统设置" sh -c "xdotool getwindowname $box | grep -qx '系统设置'"
 size="$(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')"
 gui_check "it is 446 x 338 ($size)" test "$size" = "446x338"
-gui_check "the reader is off the top layer meanwhile" gui_wait_for 3 not_on_top
+gui_check "the reader is off the top layer meanwhile" \
+    gui_wait_for 3 gui_box_not_under_reader "$MAIN_WINDOW" "$box"
 
 # Click into 编辑框_下一页 (its group box at 9,8; the box at 73,55 in it),
 # press Ctrl+Alt+N, then 保存设置 (336,120, 92 x 112).

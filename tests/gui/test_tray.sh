@@ -7,6 +7,11 @@
 # reader, taking the icon away.
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
+# icewm's task bar is a tray of its own, there from the start.
+if [ "${GUI_WM:-openbox}" = icewm ]; then
+    echo "skipped under icewm: it brings its own tray"
+    exit 0
+fi
 
 dir="$GUI_TMP/run"
 mkdir -p "$dir"

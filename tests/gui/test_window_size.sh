@@ -90,7 +90,13 @@ gui_check "slides up again" gui_wait_for 5 at 300 -498
 xdotool mousemove 500 1
 gui_check "and back" gui_wait_for 5 at 300 0
 sleep 0.3
-gui_check "the other window keeps the focus" test "$(xdotool getactivewindow)" = "$other"
+# icewm activates every window it takes in, whatever the window asks
+# (README, Window managers).
+if [ "${GUI_WM:-openbox}" = icewm ]; then
+    echo "skipped under icewm: the other window keeps the focus"
+else
+    gui_check "the other window keeps the focus" test "$(xdotool getactivewindow)" = "$other"
+fi
 xdotool mousemove 600 400
 sleep 0.3
 xdotool windowactivate --sync "$MAIN_WINDOW"

@@ -237,6 +237,14 @@ void MainWidget::resizeEvent(QResizeEvent* event) {
     canvasWidget_->setGeometry(rect());
     sizingFrame_->setGeometry(rect());
     canvas_.resize(width(), height());
+    // Some window managers (icewm) grant another client's resize below the
+    // size limits the window declares: it grows back to them.
+    const QSize allowed = size().expandedTo(minimumSize());
+    if (allowed != size()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!gone_ && !ended_) resize(size().expandedTo(minimumSize()));
+        });
+    }
     // Resized from outside (without a window manager, say): the new size is
     // the one held.
     holdSize(size());
