@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "app/startup.h"
-#include "book/freed_memory.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/qt_platform.h"
 #include "toolkit/qt/single_instance.h"
@@ -31,7 +30,6 @@ pagora::Text bookPathFromBytes(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    pagora::returnLargeBlocksAtOnce();
     const std::string bookBytes = argc > 1 ? absolutePathBytes(argv[1]) : std::string();
     pagora::x11::preferX11Platform();
 

@@ -16,10 +16,4 @@ void returnFreedMemory() {
 #endif
 }
 
-void returnLargeBlocksAtOnce() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 << 10);
-#endif
-}
-
 }  // namespace pagora

@@ -8,11 +8,4 @@ namespace pagora {
 // Any thread; takes a few milliseconds.
 void returnFreedMemory();
 
-// Makes every large block (a quarter of a megabyte and more) memory of its
-// own, given back to the system the moment it is freed. By default glibc
-// raises that bound to the largest block freed so far, and the buffers of
-// reading and converting a book then stay in the threads' heaps beside it.
-// Call once, at the start, before any thread.
-void returnLargeBlocksAtOnce();
-
 }  // namespace pagora
