@@ -51,6 +51,23 @@ std::shared_ptr<BookStorage> BookStorage::make(size_t bytes) {
 #endif
 }
 
+void BookStorage::release(char* from, char* to) const {
+#if PAGORA_HAVE_MMAP
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
+    const uintptr_t last = reinterpret_cast<uintptr_t>(to) / page * page;
+    if (first >= last) return;
+    void* start = reinterpret_cast<void*>(first);
+    madvise(start, last - first, MADV_DONTNEED);
+    // Otherwise the kernel may fill the hole again when it gathers the
+    // block's pages into huge ones.
+    madvise(start, last - first, MADV_NOHUGEPAGE);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 BookStorage::~BookStorage() {
 #if PAGORA_HAVE_MMAP
     munmap(mapping_, mappingBytes_);

@@ -22,6 +22,12 @@ class BookStorage {
     char* data() const { return data_; }
     size_t size() const { return size_; }
 
+    // Gives the whole pages between `from` and `to` (inside the block) back to
+    // the system: text that shrank as it was converted leaves them unused.
+    // They read as zero bytes afterwards and may be written again. Any
+    // thread, for a part no other thread uses.
+    void release(char* from, char* to) const;
+
   private:
     BookStorage(char* data, size_t size, void* mapping, size_t mappingBytes)
         : data_(data), size_(size), mapping_(mapping), mappingBytes_(mappingBytes) {}

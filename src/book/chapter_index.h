@@ -32,7 +32,7 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 // early and the result is incomplete.
 std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encoding,
                                           const std::atomic<bool>* stop = nullptr,
-                                          size_t pieceBytes = size_t(1) << 20);
+                                          size_t pieceBytes = size_t(256) << 10);
 
 // Which rule indexes a book: one of `rules`, or 自动 among those that are on.
 struct ChapterRuleChoice {

@@ -73,7 +73,7 @@ std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, Te
                                                           const std::vector<ChapterRule>& rules,
                                                           size_t& textSize,
                                                           const std::atomic<bool>* stop = nullptr,
-                                                          size_t pieceBytes = size_t(1) << 20);
+                                                          size_t pieceBytes = size_t(256) << 10);
 
 // The headings listed once (below), for a book text of `textSize` bytes.
 std::vector<FoundHeading> listedOnce(std::vector<FoundHeading> headings, size_t textSize);
@@ -115,6 +115,6 @@ struct AutoHeadings {
 AutoHeadings chooseChapterRuleInFile(ReadableFile& file, TextEncoding encoding,
                                      const std::vector<ChapterRule>& rules,
                                      const std::atomic<bool>* stop = nullptr,
-                                     size_t pieceBytes = size_t(1) << 20);
+                                     size_t pieceBytes = size_t(256) << 10);
 
 }  // namespace pagora

@@ -1,5 +1,6 @@
 #include "book/loader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <chrono>
@@ -49,6 +50,7 @@ enum class Encoding : int { Undecided, Cp936, Utf8, Converted };
 struct Chunk {
     char* home = nullptr;    // where it was read into the storage
     char* data = nullptr;    // its text: the bytes read, cleaned and converted in place
+    char* end = nullptr;     // the end of its room in the storage (the next chunk's text)
     Text owned;              // its text when converted it outgrew where it was read
     size_t size = 0;         // of its text
     size_t readBytes = 0;    // of the file, at data, when it was read
@@ -104,21 +106,49 @@ ChunkCut cutUtf16Chunk(std::string_view read, TextEncoding encoding) {
 
 // A chunk of a converted book: the text read becomes the book text (UTF-8
 // text of a book whose every chunk may be UTF-8, or the encoding known from
-// the start), where it lies when it fits there, else in memory of its own.
+// the start). It is converted a piece at a time over the bytes already
+// converted, so a worker holds only a piece's worth beside the book; a text
+// that outgrows what was read for it goes on in memory of its own.
 void convertInPlace(Chunk& chunk, TextEncoding encoding) {
-    thread_local Text converted;
-    converted.clear();
-    appendAsBookText(encoding, std::string_view(chunk.data, chunk.size), converted, true);
-    // Its room: from its text (which a mended UTF-8 character may have moved
-    // before where it was read) to the end of what was read for it.
+    constexpr size_t kPieceBytes = size_t(64) << 10;
+    thread_local Text piece;
+    char* const base = chunk.data;
     const bool inStorage = chunk.owned.empty() || chunk.data != chunk.owned.data();
-    if (inStorage && converted.size() <= size_t(chunk.home + chunk.readBytes - chunk.data)) {
-        std::memcpy(chunk.data, converted.data(), converted.size());
-    } else {
-        chunk.owned = converted;
-        chunk.data = chunk.owned.data();
+    // Its room: from its text (which a mended UTF-8 character may have moved
+    // before where it was read) to where the next chunk's text starts.
+    const size_t room = inStorage ? size_t(chunk.end - base) : chunk.owned.size();
+    Text spilled;
+    bool spilling = false;
+    size_t read = 0, written = 0;
+    while (read < chunk.size) {
+        const size_t length = std::min(kPieceBytes, chunk.size - read);
+        const bool last = read + length == chunk.size;
+        piece.clear();
+        size_t taken =
+            appendAsBookText(encoding, std::string_view(base + read, length), piece, last);
+        if (taken == 0) taken = appendAsBookText(encoding, {base + read, length}, piece, true);
+        read += taken;
+        // The bytes before `read` are converted: the text may take their place.
+        const size_t free = read == chunk.size ? room : read;
+        if (!spilling && written + piece.size() > free) {
+            spilling = true;
+            spilled.reserve(written + (chunk.size - read) * 2 + piece.size());
+            spilled.assign(base, written);
+        }
+        if (spilling) {
+            spilled += piece;
+        } else {
+            std::memcpy(base + written, piece.data(), piece.size());
+            written += piece.size();
+        }
     }
-    chunk.size = converted.size();
+    if (spilling) {
+        chunk.owned = std::move(spilled);
+        chunk.data = chunk.owned.data();
+        chunk.size = chunk.owned.size();
+    } else {
+        chunk.size = written;
+    }
 }
 
 class Loader {
@@ -298,6 +328,7 @@ bool Loader::readNextChunk(bool& atEnd) {
     chunk.data = chunk.home;
     chunk.size = bytes.size();
     chunk.readBytes = bytes.size();
+    chunk.end = chunk.home + bytes.size();
     chunk.fileBytes = covered;
     chunk.forcedCut = forced;
     // A cut made on a code page 936 boundary before the encoding is known may
@@ -417,9 +448,11 @@ void Loader::wrap(Chunk& chunk, Encoding as) {
             std::make_shared<const WrapBox>(std::move(chunk.owned), std::move(broken.lineStarts));
         chunk.owned = Text();
         chunk.data = chunk.home;
+        storage_->release(chunk.home, chunk.end);
     } else {
         chunk.box =
             std::make_shared<const WrapBox>(storage_, chunk.text(), std::move(broken.lineStarts));
+        storage_->release(chunk.data + chunk.size, chunk.end);
     }
     chunk.wrappedAs = as;
 }
@@ -531,6 +564,7 @@ void Loader::finishEncoding() {
         next.data -= tail;
         next.size += tail;
         chunk.size -= tail;
+        chunk.end = next.data;
         std::memmove(next.data, chunk.data + chunk.size, tail);
     }
     for (Chunk& chunk : chunks_) chunk.deferred = false;

@@ -366,6 +366,10 @@ size_t appendAsBookText(TextEncoding encoding, std::string_view bytes, Text& out
     // held back for the next piece are the last ones kept.
     thread_local Text scratch;
     std::string_view kept = withoutNulAndSub(bytes, scratch);
+    // Big5 stops before a lead byte cut off at the end by itself, without
+    // the walk from the start that finding the boundary takes.
+    if (encoding == TextEncoding::Big5 && kept.data() == bytes.data())
+        return appendBig5(bytes, out, final);
     size_t taken = bytes.size();
     if (!final) {
         const size_t boundary = characterBoundaryBefore(encoding, kept);

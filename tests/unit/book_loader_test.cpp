@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <random>
 
+#include "book/book_storage.h"
 #include "book/decoding.h"
 #include "book/loader.h"
 #include "book/page_table.h"
+#include "book/text_encoding.h"
 #include "book_generator.h"
 #include "fake/fake_toolkit.h"
 #include "toolkit/codepage.h"
@@ -245,6 +247,27 @@ TEST_F(LoaderTest, LinesLongerThanAChunkKeepTheirCharacters) {
     EXPECT_EQ(allText(), utf8ToAnsi(utf8));
     EXPECT_EQ(allText().find('?'), std::string::npos);
 
+    // Characters that take more room converted than read (ö: two bytes of
+    // UTF-8, four in the book text), from a chunk's start or after a stretch
+    // that shrank (中: three bytes, then two), at odd and even offsets: the
+    // cuts split characters, and chunks outgrow what was read for them.
+    const auto repeated = [](std::string_view unit, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += unit;
+        return out;
+    };
+    const std::string grows = repeated("\xC3\xB6", 150000);
+    const std::string shrinksThenGrows = repeated(repeated("\xE4\xB8\xAD", 120000) + grows, 5);
+    for (const std::string& book :
+         {"a" + repeated("\xC3\xB6", 1600000), shrinksThenGrows, "a" + shrinksThenGrows}) {
+        Text expected;
+        appendAsBookText(TextEncoding::Utf8, book, expected, true);
+        ASSERT_TRUE(load("utf8-grows.txt", book));
+        expectConsistentModel();
+        EXPECT_TRUE(state.book.model.isUtf8());
+        EXPECT_TRUE(allText() == expected) << book.size() << " bytes";
+    }
+
     // NUL bytes, dropped before the judgement, leave each chunk shorter than
     // the part of the file it was read from when a character cut in two
     // between chunks is joined again.
@@ -451,6 +474,35 @@ TEST_F(LoaderTest, LinesFitTheWindowLessForty) {
     ASSERT_EQ(state.book.model.totalLines(), 3);
     EXPECT_EQ(state.book.model.box(0).line(0).size(), 20u);
     EXPECT_EQ(state.book.model.box(0).line(2).size(), 10u);
+}
+
+TEST(BookStorageTest, ReleasedPagesLeaveTheBytesAroundThem) {
+    // A block in huge pages; every range given back ends off a page edge.
+    const size_t size = size_t(5) << 20;
+    const auto storage = BookStorage::make(size);
+    ASSERT_TRUE(storage);
+    const auto byteAt = [](size_t i) { return char('a' + i % 23); };
+    const struct {
+        size_t from, to;
+    } ranges[] = {
+        {100, 100 + 3 * 4096 + 5}, {4097, 8191}, {(size_t(3) << 20) + 7, size - 3}, {0, size}};
+    for (const auto& r : ranges) {
+        char* data = storage->data();
+        for (size_t i = 0; i < size; ++i) data[i] = byteAt(i);
+        storage->release(data + r.from, data + r.to);
+        size_t changed = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == byteAt(i)) continue;
+            ++changed;
+            ASSERT_TRUE(i >= r.from && i < r.to && data[i] == 0)
+                << r.from << ".." << r.to << " at " << i;
+        }
+#if defined(__linux__)
+        EXPECT_GE(changed, r.to - r.from >= 3 * 4096 ? r.to - r.from - 2 * 4096 : 0) << r.from;
+#endif
+        data[r.from] = 'x';  // and it may be written again
+        EXPECT_EQ(data[r.from], 'x');
+    }
 }
 
 }  // namespace
