@@ -1,18 +1,22 @@
 #include "toolkit/qt/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace pagora::qt {
@@ -91,27 +95,96 @@ std::string runtimeDirectory() {
     return privateFolder(dir) ? dir : std::string();
 }
 
-QByteArray frame(const std::string& bytes) {
+std::string frame(const std::string& bytes) {
     const auto n = uint32_t(bytes.size());
-    QByteArray out;
-    out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-    out.append(bytes.data(), qsizetype(bytes.size()));
-    return out;
+    std::string out{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    return out + bytes;
 }
 
 // The path of a complete message at the start of `buffer`; nullopt while it
 // is incomplete. `bad` is set for a length no path has.
-std::optional<std::string> unframe(const QByteArray& buffer, bool& bad) {
+std::optional<std::string> unframe(const std::string& buffer, bool& bad) {
     if (buffer.size() < 4) return std::nullopt;
-    const auto* b = reinterpret_cast<const unsigned char*>(buffer.constData());
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer.data());
     const uint32_t n = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     if (n > kMostPathBytes) {
         bad = true;
         return std::nullopt;
     }
-    if (buffer.size() < qsizetype(4 + n)) return std::nullopt;
-    return std::string(buffer.constData() + 4, n);
+    if (buffer.size() < size_t(4) + n) return std::nullopt;
+    return buffer.substr(4, n);
 }
+
+sockaddr_un socketAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);  // fitsSocketName
+    return address;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `fd` is ready for `events` or the deadline has passed.
+bool waitUntil(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+// One later start, connected: its message is read as it comes, answered,
+// and the connection closed; one that says nothing is dropped in time.
+class Caller : public QObject {
+  public:
+    Caller(int fd, QObject* parent, std::function<void(std::string)> onPath)
+        : QObject(parent),
+          fd_(fd),
+          onPath_(std::move(onPath)),
+          readable_(fd, QSocketNotifier::Read) {
+        connect(&readable_, &QSocketNotifier::activated, this, [this] { read(); });
+        QTimer::singleShot(kClientPatienceMs, this, [this] { end(); });
+    }
+    ~Caller() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+  private:
+    void read() {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                buffer_.append(chunk, size_t(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            return end();  // closed by the other side, or an error
+        }
+        bool bad = false;
+        const std::optional<std::string> path = unframe(buffer_, bad);
+        if (bad) return end();
+        if (!path) return;
+        ::send(fd_, &kTaken, 1, MSG_NOSIGNAL);
+        end();
+        if (onPath_) onPath_(*path);
+    }
+
+    void end() {
+        readable_.setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    std::string buffer_;
+    std::function<void(std::string)> onPath_;
+    QSocketNotifier readable_;
+};
 
 }  // namespace
 
@@ -130,7 +203,7 @@ SingleInstance::SingleInstance(const std::string& directory) {
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_) server_->close();  // removes the socket file
+    stopServer();
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -148,25 +221,37 @@ bool SingleInstance::tryLock() {
 SingleInstance::HandOver SingleInstance::handOver(const std::string& pathBytes, int timeoutMs) {
     if (isFirst()) return HandOver::BecameFirst;
     if (pathBytes.size() > kMostPathBytes) return HandOver::NoAnswer;
+    const std::string message = frame(pathBytes);
+    const sockaddr_un address = socketAddress(socketPath_);
     // The reader may hold the lock and not listen yet (it is starting), or no
     // longer listen (it is ending).
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(QString::fromStdString(socketPath_));
-        if (socket.waitForConnected(int(std::min<qint64>(500, deadline.remainingTime())))) {
-            socket.write(frame(pathBytes));
-            if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-                return HandOver::NoAnswer;
-            while (socket.bytesAvailable() < 1 &&
-                   socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return HandOver::NoAnswer;
+        bool connected =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        // A listener whose queue is full answers later.
+        if (!connected && errno == EAGAIN)
+            connected = waitUntil(
+                fd, POLLOUT, std::min(deadline, Clock::now() + std::chrono::milliseconds(500)));
+        if (connected) {
+            size_t sent = 0;
+            while (sent < message.size() && waitUntil(fd, POLLOUT, deadline)) {
+                const ssize_t n =
+                    ::send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+                if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+                if (n > 0) sent += size_t(n);
             }
             char answer = 0;
-            return socket.read(&answer, 1) == 1 && answer == kTaken ? HandOver::Taken
-                                                                    : HandOver::NoAnswer;
+            const bool taken = sent == message.size() && waitUntil(fd, POLLIN, deadline) &&
+                               ::recv(fd, &answer, 1, 0) == 1 && answer == kTaken;
+            ::close(fd);
+            return taken ? HandOver::Taken : HandOver::NoAnswer;
         }
+        ::close(fd);
         if (tryLock()) return HandOver::BecameFirst;
-        QThread::msleep(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return HandOver::NoAnswer;
 }
@@ -174,9 +259,6 @@ SingleInstance::HandOver SingleInstance::handOver(const std::string& pathBytes, 
 bool SingleInstance::listen(std::function<void(std::string)> onPath) {
     if (lockFd_ < 0) return false;
     onPath_ = std::move(onPath);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::accept);
     const bool listening = startServer();
     watch_ = std::make_unique<QTimer>();
     connect(watch_.get(), &QTimer::timeout, this, &SingleInstance::keepFiles);
@@ -186,14 +268,34 @@ bool SingleInstance::listen(std::function<void(std::string)> onPath) {
 
 bool SingleInstance::startServer() {
     // We hold the lock, so a socket file there was left by a reader that died.
-    const QString name = QString::fromStdString(socketPath_);
-    server_->close();
-    QLocalServer::removeServer(name);
-    socketInode_ = 0;
-    if (!server_->listen(name)) return false;
+    stopServer();
+    ::unlink(socketPath_.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    const sockaddr_un address = socketAddress(socketPath_);
     struct stat st {};
-    if (::lstat(socketPath_.c_str(), &st) == 0) socketInode_ = st.st_ino;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(socketPath_.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 ||
+        ::lstat(socketPath_.c_str(), &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    socketInode_ = st.st_ino;
+    listening_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(listening_.get(), &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
+}
+
+void SingleInstance::stopServer() {
+    if (listenFd_ < 0) return;
+    listening_.reset();
+    ::close(std::exchange(listenFd_, -1));
+    // Only the socket file this reader made is removed.
+    struct stat st {};
+    if (::lstat(socketPath_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == socketInode_)
+        ::unlink(socketPath_.c_str());
+    socketInode_ = 0;
 }
 
 void SingleInstance::keepFiles() {
@@ -218,25 +320,13 @@ void SingleInstance::keepFiles() {
 }
 
 void SingleInstance::accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(kClientPatienceMs, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            bool bad = false;
-            const std::optional<std::string> path = unframe(*buffer, bad);
-            if (bad) {
-                socket->abort();
-                return;
-            }
-            if (!path) return;
-            buffer->clear();
-            socket->write(&kTaken, 1);
-            socket->flush();
-            socket->disconnectFromServer();
-            if (onPath_) onPath_(*path);
-        });
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        new Caller(fd, this, onPath_);
     }
 }
 

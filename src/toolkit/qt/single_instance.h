@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 class QTimer;
 
 namespace pagora::qt {
@@ -56,6 +56,7 @@ class SingleInstance : public QObject {
     void accept();
     // Listens afresh on socketPath_, replacing whatever lies there.
     bool startServer();
+    void stopServer();
     // Every second: a lock or socket file deleted (or replaced) under the
     // running reader is made again.
     void keepFiles();
@@ -65,7 +66,8 @@ class SingleInstance : public QObject {
     std::string lockPath_;
     std::string socketPath_;
     std::function<void(std::string)> onPath_;
-    std::unique_ptr<QLocalServer> server_;
+    int listenFd_ = -1;
+    std::unique_ptr<QSocketNotifier> listening_;
     std::unique_ptr<QTimer> watch_;
     std::string directory_;
     ino_t socketInode_ = 0;  // of the socket file the server made
