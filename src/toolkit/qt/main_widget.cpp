@@ -333,11 +333,7 @@ void MainWidget::showEvent(QShowEvent* event) {
     // While a window manager takes the window in, it may stand for a moment
     // in a frame not yet moved into place (at 0,0: edge hiding would slide
     // it away); it counts as being where it was shown until it has settled.
-    // Some put the window itself lower and to the right, inside a frame of
-    // theirs that they place there (i3): it is asked for again once taken in.
-    if (bypassingWindowManager_) return;
-    if (!placeWanted_) placeWanted_ = pos();
-    settle(*placeWanted_, 500);
+    if (!bypassingWindowManager_) settle(placeWanted_.value_or(pos()), 500);
 }
 
 void MainWidget::settle(QPoint at, int forMs) {
