@@ -150,12 +150,14 @@ class Caller : public QObject {
         QTimer::singleShot(kClientPatienceMs, this, [this] { end(); });
     }
     ~Caller() override {
-        if (fd_ >= 0) ::close(fd_);
+        readable_.setEnabled(false);  // before its descriptor goes
+        ::close(fd_);
     }
 
   private:
     void read() {
         char chunk[4096];
+        bool closed = false;  // by the other side, or an error
         for (;;) {
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n > 0) {
@@ -163,16 +165,15 @@ class Caller : public QObject {
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-            return end();  // closed by the other side, or an error
+            closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
         }
+        // A whole message is taken even when its sender has closed since.
         bool bad = false;
         const std::optional<std::string> path = unframe(buffer_, bad);
-        if (bad) return end();
-        if (!path) return;
-        ::send(fd_, &kTaken, 1, MSG_NOSIGNAL);
-        end();
-        if (onPath_) onPath_(*path);
+        if (path) ::send(fd_, &kTaken, 1, MSG_NOSIGNAL);
+        if (path || bad || closed) end();
+        if (path && onPath_) onPath_(*path);
     }
 
     void end() {
