@@ -54,6 +54,8 @@ bool surelyUtf8(const Utf8Tally& tally, int64_t rest);
 bool tallyLooksLikeUtf8(const Utf8Tally& tally);
 // True when `bytes` begin with the UTF-8 byte-order mark EF BB BF.
 bool startsWithUtf8Mark(std::string_view bytes);
+// Trailing bytes of `text` that start a UTF-8 character without finishing it.
+size_t incompleteUtf8Tail(std::string_view text);
 
 // UTF-8 to code page 936 through iconv, appending to `out`: every character
 // the code page lacks and every invalid sequence becomes "?". The reference

@@ -72,17 +72,6 @@ struct Chunk {
     std::string_view text() const { return {data, size}; }
 };
 
-// Trailing bytes of `text` that start a UTF-8 character without finishing it.
-size_t incompleteUtf8Tail(std::string_view text) {
-    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        const auto b = static_cast<unsigned char>(text[text.size() - back]);
-        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        return need > back ? back : 0;
-    }
-    return 0;
-}
-
 // Where a chunk of UTF-16 ends: before the last line break of the read (at
 // a unit boundary), or at its end on a character boundary when it has none.
 ChunkCut cutUtf16Chunk(std::string_view read, TextEncoding encoding) {
@@ -227,6 +216,7 @@ class Loader {
     int64_t cleanedFileBytes_ = 0;  // of the chunks cleaned so far
     bool tooLarge_ = false;
     bool rereadFailed_ = false;
+    bool waitingWork_ = bool(settings_.whileWaiting);  // it may have some left
     SteadyClock::time_point lastPump_ = SteadyClock::now();
 
     // Shared with the workers.
@@ -264,6 +254,12 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
         while (position_ - cleanedFileBytes_ > kReadAhead && outstanding_ > 0) collect(true);
     }
     if (settings_.onRead) settings_.onRead();
+    // The UI thread's own work comes before the events while the workers are
+    // busy: the next page needs it, the progress shown can wait that long.
+    while (waitingWork_ && !cancelled_ && outstanding_ > 0) {
+        waitingWork_ = settings_.whileWaiting();
+        collect(false);
+    }
     pumpEvents(true);
     waitUntilIdle();
     if (!tooLarge_) finishEncoding();
@@ -461,7 +457,13 @@ void Loader::collect(bool wait) {
     std::vector<size_t> done;
     {
         std::unique_lock lock(doneMutex_);
-        if (wait && done_.empty()) doneSignal_.wait_for(lock, kWaitSlice);
+        if (wait && done_.empty() && waitingWork_ && !cancelled_) {
+            lock.unlock();
+            waitingWork_ = settings_.whileWaiting();
+            lock.lock();
+        } else if (wait && done_.empty()) {
+            doneSignal_.wait_for(lock, kWaitSlice);
+        }
         done.swap(done_);
     }
     for (size_t index : done) onJobDone(index);

@@ -26,7 +26,11 @@ struct BookLoadSettings {
     const TextMeasurer* measurer = nullptr;
     EventLoop* events = nullptr;   // pending events run through it
     std::function<void()> onRead;  // once the whole file has been read
-    unsigned workerThreads = 0;    // 0: one per hardware thread
+    // Where the UI thread would wait for the workers, it calls this instead
+    // for as long as it returns true: a little work at a time (a millisecond
+    // or less), done while the workers load.
+    std::function<bool()> whileWaiting;
+    unsigned workerThreads = 0;  // 0: one per hardware thread
     // The encoding the reader chose for the book; none: judged from its bytes.
     std::optional<TextEncoding> encoding;
     // The widths already known for `font` on `measurer` (book/width_cache.h);

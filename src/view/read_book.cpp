@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "book/chapter_search.h"
 #include "book/freed_memory.h"
 #include "book/loader.h"
+#include "book/page_start.h"
 #include "book/page_table.h"
 #include "book/worker_pool.h"
 #include "bookmarks/book_choices.h"
@@ -39,7 +41,45 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
-BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path) {
+// The characters the first page of the book at `file` will likely show,
+// from its first bytes: made ready a few at a time while the workers load the
+// book (see Canvas::prepareText), so that drawing the page after the load
+// costs little. A wrong guess costs only the time it takes.
+class FirstPageGlyphs {
+  public:
+    FirstPageGlyphs(ReaderState& state, ReadableFile& file, std::optional<TextEncoding> encoding)
+        : canvas_(state.toolkit.canvas) {
+        // Each character taken as wide as the font is high (a Chinese one).
+        const double pxPerCharacter = std::max(1.0, state.look.font.sizePt * 4.0 / 3.0);
+        const int perLine =
+            std::max(1, int(double(state.frame.width - kWrapMargins) / pxPerCharacter));
+        const int lines = std::max(1, state.book.linesPerPage);
+        // Up to four bytes a character, and no more than a glance at the file.
+        const int64_t bytes = std::min<int64_t>(int64_t(perLine) * lines * 4, int64_t(64) << 10);
+        std::string start(size_t(bytes), '\0');
+        const int64_t got = file.readAt(0, start.data(), bytes);
+        start.resize(size_t(std::clamp<int64_t>(got, 0, bytes)));
+        characters_ = firstPageCharacters(start, encoding, perLine, lines);
+    }
+
+    // Makes the next few characters ready; false once none are left.
+    bool step() {
+        constexpr int kCharactersAtOnce = 8;
+        size_t end = done_;
+        for (int n = 0; n < kCharactersAtOnce && end < characters_.size(); ++n)
+            end += characterLength(characters_, end);
+        if (end > done_) canvas_.prepareText(characters_.substr(done_, end - done_));
+        done_ = end;
+        return done_ < characters_.size();
+    }
+
+  private:
+    Canvas& canvas_;
+    Text characters_;
+    size_t done_ = 0;
+};
+
+BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file) {
     BookLoadSettings settings;
     settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
@@ -52,7 +92,9 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path) {
     if (!helpers.workers) helpers.workers = std::make_shared<WorkerPool>();
     settings.pool = helpers.workers.get();
     Canvas& canvas = state.toolkit.canvas;
+    auto glyphs = std::make_shared<FirstPageGlyphs>(state, file, settings.encoding);
     settings.onRead = [&canvas] { canvas.drawText(kTextLeft, progressY(1), "小说加载30%..."); };
+    settings.whileWaiting = [glyphs] { return glyphs->step(); };
     return settings;
 }
 
@@ -97,7 +139,7 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
     LoadFailure failure = LoadFailure::None;
-    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path), &failure);
+    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path, *file), &failure);
     file.reset();
     // The widths it measured are written once the page is up.
     state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });
