@@ -1,7 +1,10 @@
 // The judgement of a book's start and the conversions of every encoding to
 // the book text: no read past the input, the same text whether converted
 // whole or in two pieces (the first one's unfinished character carried over),
-// and UTF-16's replacement marks counted against a plain walk of its units.
+// UTF-16's replacement marks counted against a plain walk of its units, and
+// the first page's characters taken from a book's first bytes.
+#include "book/chapter_search.h"
+#include "book/page_start.h"
 #include "book/text_encoding.h"
 #include "fuzz_check.h"
 
@@ -79,6 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first += text.substr(cut);
     appendAsBookText(encoding, first, pieces, true);
     FUZZ_CHECK(pieces == whole);
+
+    // The first page's characters taken from the same bytes: each one is a
+    // character of their text.
+    const Text page = firstPageCharacters(text, encoding, 1 + cutByte % 40, 1 + which % 30);
+    for (size_t i = 0; i < page.size(); i += characterLength(page, i))
+        FUZZ_CHECK(whole.find(page.substr(i, characterLength(page, i))) != Text::npos);
+    firstPageCharacters(text, std::nullopt, 1 + cutByte % 40, 1 + which % 30);
 
     const size_t boundary = characterBoundaryBefore(encoding, text);
     FUZZ_CHECK(boundary <= text.size() && text.size() - boundary <= 3);

@@ -48,7 +48,7 @@ void showLoadStarted(ReaderState& state) {
 class FirstPageGlyphs {
   public:
     FirstPageGlyphs(ReaderState& state, ReadableFile& file, std::optional<TextEncoding> encoding)
-        : canvas_(state.toolkit.canvas) {
+        : canvas_(state.toolkit.canvas), font_(state.look.font) {
         // Each character taken as wide as the font is high (a Chinese one).
         const double pxPerCharacter = std::max(1.0, state.look.font.sizePt * 4.0 / 3.0);
         const int perLine =
@@ -68,13 +68,20 @@ class FirstPageGlyphs {
         size_t end = done_;
         for (int n = 0; n < kCharactersAtOnce && end < characters_.size(); ++n)
             end += characterLength(characters_, end);
-        if (end > done_) canvas_.prepareText(characters_.substr(done_, end - done_));
+        if (end > done_) {
+            // In the page's font, whatever the canvas writes the progress in.
+            const FontSpec shown = canvas_.font();
+            canvas_.setFont(font_);
+            canvas_.prepareText(characters_.substr(done_, end - done_));
+            canvas_.setFont(shown);
+        }
         done_ = end;
         return done_ < characters_.size();
     }
 
   private:
     Canvas& canvas_;
+    FontSpec font_;  // the page's
     Text characters_;
     size_t done_ = 0;
 };
