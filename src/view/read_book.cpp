@@ -41,6 +41,10 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
+// Books from this size on load long enough (some 50 ms and more) for the
+// first page's glyphs to be made while the workers load them.
+constexpr int64_t kSpareTimeFromBytes = int64_t(16) << 20;
+
 // The characters the first page of the book at `file` will likely show,
 // from its first bytes: made ready a few at a time while the workers load the
 // book (see Canvas::prepareText), so that drawing the page after the load
@@ -99,9 +103,14 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     if (!helpers.workers) helpers.workers = std::make_shared<WorkerPool>();
     settings.pool = helpers.workers.get();
     Canvas& canvas = state.toolkit.canvas;
-    auto glyphs = std::make_shared<FirstPageGlyphs>(state, file, settings.encoding);
     settings.onRead = [&canvas] { canvas.drawText(kTextLeft, progressY(1), "小说加载30%..."); };
-    settings.whileWaiting = [glyphs] { return glyphs->step(); };
+    // Only a load that lasts leaves the UI thread time to spare: in a short
+    // one the glyphs would take a core from the workers and be made no
+    // sooner than the page is drawn.
+    if (file.size() >= kSpareTimeFromBytes) {
+        auto glyphs = std::make_shared<FirstPageGlyphs>(state, file, settings.encoding);
+        settings.whileWaiting = [glyphs] { return glyphs->step(); };
+    }
     return settings;
 }
 
