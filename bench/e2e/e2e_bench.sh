@@ -126,7 +126,10 @@ declare -a rows
 for mb in "${sizes[@]}"; do
     for kind in gbk utf8 utf16le big5; do
         name="$kind-$mb"
-        limit=1.0
+        # Code page 936 and UTF-8: at most 0.7 of iconv's time, and for a book
+        # of a gigabyte or more 0.5.
+        limit=0.7
+        [ "$mb" -ge 1000 ] && limit=0.5
         case "$kind" in
             utf8)
                 path="$(book "$name" "$mb" --utf8)"

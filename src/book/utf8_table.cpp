@@ -20,6 +20,10 @@ namespace {
 constexpr uint32_t kLacking = 1u << 28;
 constexpr uint32_t kFour = 4u << 24;
 uint32_t gCodes[0x10000];
+// The same for the characters of three UTF-8 bytes that the code page has as
+// two bytes (most of a Chinese book), first byte high; 0 for every other.
+// Half the size: more of it stays in the cache while a book is converted.
+uint16_t gTwoByteCodes[0x10000];
 
 // `n` bytes of UTF-8 for `cp` at `in`.
 size_t utf8Of(uint32_t cp, char* in) {
@@ -63,6 +67,7 @@ const uint32_t* codeTable() {
             if (n == 1 || n == 2) {
                 gCodes[cp] =
                     (uint32_t(n) << 24) | (n == 2 ? (uint32_t(out[0]) << 8 | out[1]) : out[0]);
+                if (n == 2 && cp >= 0x800) gTwoByteCodes[cp] = uint16_t(out[0] << 8 | out[1]);
                 continue;
             }
             // The code page lacks it: GB18030's four bytes, when that is what
@@ -134,6 +139,18 @@ void appendUtf8AsAnsiFast(std::string_view utf8, Text& out) {
         if (b < 0x80) {
             *dst++ = char(b), ++s;
             continue;
+        }
+        if (b >= 0xE0 && b <= 0xEF && end - s >= 3 && (s[1] & 0xC0) == 0x80 &&
+            (s[2] & 0xC0) == 0x80) {
+            const unsigned two =
+                gTwoByteCodes[(b & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F)];
+            if (two != 0) {
+                dst[0] = char(two >> 8);
+                dst[1] = char(two);
+                dst += 2;
+                s += 3;
+                continue;
+            }
         }
         uint32_t cp = 0;
         size_t len = 0;

@@ -13,8 +13,24 @@ gui_check "title is Pagora" test "$(xdotool getwindowname "$main")" = "Pagora"
 geometry="$(xwininfo -id "$main" | sed -n 's/^ *-geometry //p')"
 gui_check "400x500 at (50, 50), got $geometry" test "$geometry" = "400x500+50+50"
 gui_check "X11 class Pagora" sh -c "xprop -id $main WM_CLASS | grep -q '\"Pagora\"\$'"
-gui_check "frameless: no window manager frame" \
-    sh -c "xprop -id $main _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0'"
+# No frame: extents of 0, or (KWin sets none for a window it draws no border
+# around) a frame window of the reader's own size.
+frameless() {
+    local extents w="$main" parent size
+    extents="$(xprop -id "$main" _NET_FRAME_EXTENTS)"
+    case "$extents" in
+        *"= 0, 0, 0, 0") return 0 ;;
+        *"not found"*) ;;
+        *) return 1 ;;
+    esac
+    while parent="$(xwininfo -id "$w" -children | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')" &&
+        [ -n "$parent" ] && [ "$parent" != "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" ]; do
+        w="$parent"
+    done
+    size() { xwininfo -id "$1" | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p'; }
+    [ "$(size "$w")" = "$(size "$main")" ]
+}
+gui_check "frameless: no window manager frame" frameless
 above() { xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
 has_box() { [ -n "$(gui_boxes)" ]; }

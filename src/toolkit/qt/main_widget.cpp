@@ -389,7 +389,13 @@ void MainWidget::showEvent(QShowEvent* event) {
     // While a window manager takes the window in, it may stand for a moment
     // in a frame not yet moved into place (at 0,0: edge hiding would slide
     // it away); it counts as being where it was shown until it has settled.
-    if (!bypassingWindowManager_) settle(placeWanted_.value_or(pos()), 500);
+    if (bypassingWindowManager_) return;
+    // A tiling one (i3) puts a floating window lower and to the right of the
+    // place asked for, as if for a title bar it then does not draw: the place
+    // is asked for again once the window is taken in. Only there: elsewhere
+    // that would undo a move made from outside right after the start.
+    if (!placeWanted_ && x11::windowManagerTiles()) placeWanted_ = pos();
+    settle(placeWanted_.value_or(pos()), 500);
 }
 
 void MainWidget::settle(QPoint at, int forMs) {
