@@ -144,6 +144,16 @@ gui_start_wm() {
     case "$wm" in
         kwin | mutter | xfwm4 | openbox+picom) hsetroot -solid white >/dev/null 2>&1 ;;
     esac
+    # mutter paints a desktop of its own (a coloured gradient) instead: a
+    # white desktop window goes over it, as a desktop's wallpaper window would.
+    if [ "$wm" = mutter ]; then
+        local desktop
+        desktop="$(dirname "$PAGORA_BIN")/tests/desktop-window"
+        [ -x "$desktop" ] || gui_fail "no desktop-window in $(dirname "$desktop")"
+        "$desktop" >"$GUI_TMP/desktop.log" 2>&1 &
+        GUI_PIDS+=($!)
+        gui_wait_for 10 grep -q shown "$GUI_TMP/desktop.log" || gui_fail "the desktop window was not shown"
+    fi
     if [ "$wm" = openbox+picom ]; then
         local conf="$GUI_TMP/picom.conf" example
         example="$(ls /usr/share/doc/picom/examples/picom.sample.conf* | head -n1)"
