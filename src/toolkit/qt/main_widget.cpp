@@ -116,9 +116,12 @@ MainWidget::MainWidget(QtCanvas& canvas)
       canvasWidget_(new CanvasWidget(canvas, this)),
       contextMenu_(this) {
     setWindowTitle(QStringLiteral("Pagora"));
-    // A window with an alpha channel, for a compositor to blend; without
-    // one it looks the same, cut to its shape.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Under a compositor, a window with an alpha channel for it to blend.
+    // Without one the server would blend such a window itself, at a cost
+    // on every page turn: the window has none then. (A compositor started
+    // later finds a shaped window, which it shows as well.)
+    compositing_ = x11::compositorRunning();
+    if (*compositing_) setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setGeometry(toQRect(kFormRect));
     canvas_.resize(kFormRect.width, kFormRect.height);

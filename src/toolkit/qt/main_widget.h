@@ -42,8 +42,9 @@ class CanvasWidget : public QWidget {
 // The frameless main window "Pagora" with the controls of its form, named as
 // the form names them. The pixels of the colour key are neither shown nor
 // hit; the visible child controls stay. Without a compositor the window's
-// shape is cut to the rest. While a compositor runs, the key's pixels are
-// transparent instead and only the input shape follows the page: a new
+// shape is cut to the rest. While a compositor runs (and the window has an
+// alpha channel: one ran at the start), the key's pixels are transparent
+// instead and only the input shape follows the page: a new
 // bounding shape makes a compositor fetch it and redraw the region it
 // uncovers, which takes longer than drawing the page. UI thread only.
 class MainWidget : public QWidget {
@@ -164,7 +165,7 @@ class MainWidget : public QWidget {
     // shape.
     bool blended_ = false;
     bool alphaVisual_ = false;         // shapeWindow_ has an alpha channel
-    std::optional<bool> compositing_;  // a compositing manager runs; unknown until asked
+    std::optional<bool> compositing_;  // a compositing manager runs (asked at the start)
     QRegion unshown_;                  // canvas changes not yet handed to Qt to paint
     bool refreshPending_ = false;
     bool active_ = false;  // the last activation reported
