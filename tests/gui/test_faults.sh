@@ -102,7 +102,14 @@ done
 second=$!
 GUI_PIDS+=("$second")
 second_title() { DISPLAY="$second_display" xdotool search --name '^乙$' >/dev/null; }
-gui_check "a reader of its own runs on another display" gui_wait_for 20 second_title
+if ! gui_wait_for 20 second_title; then
+    echo "--- the second reader's output, and its display's windows:" >&2
+    cat "$dir/second.log" >&2 || true
+    DISPLAY="$second_display" xwininfo -root -tree >&2 || true
+    kill -0 "$second" 2>/dev/null || echo "(the second reader has ended)" >&2
+    gui_fail "a reader of its own runs on another display"
+fi
+gui_pass "a reader of its own runs on another display"
 kill -TERM "$second"
 gui_wait_for 10 gone "$second" || gui_fail "the second reader did not end"
 gui_check "the second reader wrote its entry" entry "$dir" 乙 A
