@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev libqt6opengl6-dev
-    libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xtest0-dev
+    libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-xtest0-dev
     libboost-regex-dev libgtest-dev libgmock-dev
     fonts-noto-cjk fonts-hanazono fonts-symbola
     xvfb openbox xdotool imagemagick x11-utils xauth trayer xclip

@@ -21,7 +21,8 @@
 //       hold HOLD_MS, release), each timed from the release to the moment the
 //       status strip changes on screen, and to the last change of the whole
 //       page once it has held still for 300 ms. Prints one "click_ms=
-//       whole_ms=" line per click.
+//       whole_ms= blank_frames=" line per click: blank frames are the frames
+//       seen on the way that show no letter at all (the page blinked).
 //   screen-probe text-pixel PID       prints "X Y", the screen position of a text pixel
 //   screen-probe idle PID             waits until PID is idle; prints "hwm_kb= rss_kb="
 #include <fcntl.h>
@@ -361,6 +362,15 @@ std::optional<std::pair<int, int>> textPixel(Display& d, xcb_window_t w) {
     return std::nullopt;
 }
 
+// True when the screen pixels (B G R X) hold one of text's dark pixels.
+bool hasDarkPixel(const std::string& pixels) {
+    const auto* p = reinterpret_cast<const unsigned char*>(pixels.data());
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        if (p[i] + p[i + 1] + p[i + 2] < 3 * 64) return true;
+    }
+    return false;
+}
+
 int commandClicks(pid_t pid, int count, int holdMs) {
     Display d;
     const xcb_window_t w = waitForWindow(d, pid, 5000);
@@ -386,9 +396,12 @@ int commandClicks(pid_t pid, int count, int holdMs) {
         }
         // Then the whole page: the last time any of its pixels changed,
         // once it has held still for 300 ms.
+        // Seen on the way, frames without a single letter: the page blinks.
         double wholeMs = -1;
+        int blankFrames = 0;
         if (ms >= 0) {
             auto last = d.pixels(w);
+            blankFrames += last && !hasDarkPixel(*last);
             wholeMs = ms;
             while (msSince(released) < 3000) {
                 std::this_thread::sleep_for(kPoll);
@@ -396,13 +409,14 @@ int commandClicks(pid_t pid, int count, int holdMs) {
                 if (now != last) {
                     wholeMs = msSince(released);
                     last = now;
+                    blankFrames += now && !hasDarkPixel(*now);
                 } else if (msSince(released) - wholeMs > 300) {
                     break;
                 }
             }
         }
         if (ms < 0) ++failures;
-        std::printf("click_ms=%.1f whole_ms=%.1f\n", ms, wholeMs);
+        std::printf("click_ms=%.1f whole_ms=%.1f blank_frames=%d\n", ms, wholeMs, blankFrames);
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }

@@ -4,7 +4,8 @@
 # then openbox with picom in its example configuration, then picom with
 # shadows and fading off), the real pagora on a private X display, 20 quick
 # clicks timed by screen-probe from the release to the last change of the
-# whole page. openbox alone is the baseline.
+# whole page, and the turns that showed a frame without any letter on the
+# way (the page blinked). openbox alone is the baseline.
 # Usage: wm_clicks.sh BUILD_DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,8 +15,8 @@ build="$(realpath "$1")"
 if [ -z "${WM_CLICKS_ONE:-}" ]; then
     echo "Machine: $(nproc) cores; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
-    echo "| window manager | status line: median | whole page: median | worst | failed |"
-    echo "|---|---|---|---|---|"
+    echo "| window manager | status line: median | whole page: median | worst | failed | blinked |"
+    echo "|---|---|---|---|---|---|"
     for wm in ${WMS:-openbox openbox+picom openbox+picom-plain}; do
         WM_CLICKS_ONE=1 GUI_WM="$wm" "$0" "$build" | tail -n1
     done
@@ -47,5 +48,6 @@ GUI_PIDS+=("$pid")
 status=($(sed -n 's/click_ms=\([-0-9.]*\).*/\1/p' "$GUI_TMP/quick.txt"))
 whole=($(sed -n 's/.*whole_ms=\([-0-9.]*\).*/\1/p' "$GUI_TMP/quick.txt"))
 failed="$(printf '%s\n' "${status[@]}" | awk '$1 < 0' | wc -l)"
+blinked="$(grep -c 'blank_frames=[1-9]' "$GUI_TMP/quick.txt" || true)"
 echo "| $label | $(printf '%s\n' "${status[@]}" | median) ms" \
-    "| $(printf '%s\n' "${whole[@]}" | median) ms | $(printf '%s\n' "${whole[@]}" | sort -g | tail -n1) ms | $failed |"
+    "| $(printf '%s\n' "${whole[@]}" | median) ms | $(printf '%s\n' "${whole[@]}" | sort -g | tail -n1) ms | $failed | $blinked of ${#whole[@]} |"

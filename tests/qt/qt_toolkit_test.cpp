@@ -227,6 +227,23 @@ TEST(QtKeyRegion, CoversExactlyThePixelsThatAreNotTheKey) {
     image.setPixel(5, 2, qRgb(0, 0, 2));  // near the key is still not the key
     const QRegion region = regionNotKeyed(image, 0x010000);
     EXPECT_EQ(region, QRegion(1, 0, 2, 1) + QRegion(5, 2, 1, 1));
+
+    // Blended by a compositor instead, a part of the page is see-through
+    // exactly where the shape would cut it out, and keeps its colours elsewhere.
+    const QRect part(1, 0, 5, 3);
+    const QImage blended = keyedOut(image, part, 0x010000);
+    ASSERT_EQ(blended.size(), part.size());
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+            const QPoint at = part.topLeft() + QPoint(x, y);
+            const QRgb shown = blended.pixel(x, y);
+            if (region.contains(at)) {
+                EXPECT_EQ(shown, image.pixel(at) | 0xFF000000) << x << "," << y;
+            } else {
+                EXPECT_EQ(shown, 0u) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(QtPanelControls, BoxDrawsOverDarkGreyWithItsObjectsAbove) {

@@ -25,4 +25,20 @@ QRegion regionNotKeyed(const QImage& image, Color key) {
     return region;
 }
 
+QImage keyedOut(const QImage& image, const QRect& rect, Color key) {
+    const QRect part = rect & image.rect();
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb keyRgb = qRgb(redOf(key), greenOf(key), blueOf(key)) & 0xFFFFFF;
+    for (int y = 0; y < part.height(); ++y) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(image.constScanLine(part.y() + y)) + part.x();
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            const QRgb rgb = from[x] & 0xFFFFFF;
+            to[x] = rgb == keyRgb ? 0 : rgb | 0xFF000000;
+        }
+    }
+    return out;
+}
+
 }  // namespace pagora::qt

@@ -10,4 +10,8 @@ namespace pagora::qt {
 // region built from the runs of each scanline.
 QRegion regionNotKeyed(const QImage& image, Color key);
 
+// The part `rect` of `image` (RGB32) with alpha: the pixels of colour `key`
+// fully transparent, every other pixel fully opaque.
+QImage keyedOut(const QImage& image, const QRect& rect, Color key);
+
 }  // namespace pagora::qt

@@ -21,6 +21,7 @@
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/tray_icon.h"
+#include "toolkit/x11/x11_compositor.h"
 #include "toolkit/x11/x11_desktop.h"
 #include "toolkit/x11/x11_shape.h"
 #include "toolkit/x11/x11_window.h"
@@ -82,7 +83,13 @@ CanvasWidget::CanvasWidget(QtCanvas& canvas, QWidget* parent) : QWidget(parent),
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), canvas_.image(), event->rect());
+    if (transparentKey_) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(event->rect().topLeft(),
+                          keyedOut(canvas_.image(), event->rect(), *transparentKey_));
+    } else {
+        painter.drawImage(event->rect(), canvas_.image(), event->rect());
+    }
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
@@ -109,6 +116,12 @@ MainWidget::MainWidget(QtCanvas& canvas)
       canvasWidget_(new CanvasWidget(canvas, this)),
       contextMenu_(this) {
     setWindowTitle(QStringLiteral("Pagora"));
+    // Under a compositor, a window with an alpha channel for it to blend.
+    // Without one the server would blend such a window itself, at a cost
+    // on every page turn: the window has none then. (A compositor started
+    // later finds a shaped window, which it shows as well.)
+    compositing_ = x11::compositorRunning();
+    if (*compositing_) setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setGeometry(toQRect(kFormRect));
     canvas_.resize(kFormRect.width, kFormRect.height);
@@ -124,8 +137,9 @@ MainWidget::MainWidget(QtCanvas& canvas)
     connect(find, &QShortcut::activated, this, [this] {
         if (events_) events_->onMenuItem(MenuItem::Find);
     });
+    // A change is shown together with the shape it gives the window.
     canvas_.setOnChanged([this](const QRect& rect) {
-        canvasWidget_->update(rect);
+        unshown_ += rect;
         scheduleShapeRefresh();
     });
 }
@@ -187,8 +201,20 @@ QRegion MainWidget::visibleChildren() const {
 
 void MainWidget::refreshShape() {
     refreshPending_ = false;
-    if (!testAttribute(Qt::WA_WState_Created) || gone_) return;
+    if (!testAttribute(Qt::WA_WState_Created) || gone_) {
+        showChanges();
+        return;
+    }
     const auto window = uint32_t(winId());
+    // A window made anew by Qt starts without a shape.
+    if (shapeWindow_ != window) {
+        shape_ = {Shape::Whole, {}};
+        blended_ = false;
+        alphaVisual_ = x11::hasAlpha(window);
+        shapeWindow_ = window;
+    }
+    if (!compositing_) compositing_ = x11::compositorRunning();
+    const bool blend = key_ && alphaVisual_ && *compositing_;
     Shape wanted{Shape::Whole, {}};
     if (!key_) {
         if (hiddenUntilLayered_) wanted.kind = Shape::Nothing;
@@ -200,18 +226,39 @@ void MainWidget::refreshShape() {
                         rect();
         wanted.kind = wanted.region.isEmpty() ? Shape::Nothing : Shape::Letters;
     }
-    // A window made anew by Qt starts without a shape.
-    if (shapeWindow_ != window) shape_ = {Shape::Whole, {}};
-    shapeWindow_ = window;
-    if (wanted.kind == shape_.kind && wanted.region == shape_.region) return;
+    const bool switching = blend != blended_;
+    if (!switching && wanted.kind == shape_.kind && wanted.region == shape_.region) {
+        showChanges();
+        return;
+    }
+    canvasWidget_->setTransparentKey(blend ? key_ : std::nullopt);
+    blended_ = blend;
 
     if (wanted.kind == Shape::Nothing) {
         x11::setEmptyShape(window);
         shape_ = wanted;
+        showChanges();
         return;
     }
-    if (shape_.kind == Shape::Nothing) {
-        // From nothing the window only grows: no repaint of what lies below.
+    if (blend && !switching && shape_.kind == Shape::Letters) {
+        // The compositor draws what the pixels say; only clicks follow the
+        // letters.
+        x11::setInputShape(window, wanted.region);
+        shape_ = std::move(wanted);
+        showChanges();
+        x11::flush();
+        return;
+    }
+    // The new shape and the page drawn under it reach the screen together:
+    // in between, the window would show the desktop, or parts of the old
+    // page, for a moment.
+    const x11::ServerHold hold;
+    if (blend) {
+        x11::resetBoundingShape(window);
+        x11::setInputShape(window, wanted.region);
+    } else if (shape_.kind == Shape::Nothing || switching) {
+        // From nothing (or from the whole rectangle) the window only grows:
+        // no repaint of what lies below.
         x11::resetInputShape(window);
         if (wanted.kind == Shape::Letters) {
             x11::setBoundingShape(window, wanted.region);
@@ -226,10 +273,21 @@ void MainWidget::refreshShape() {
         x11::endShapeChange(change);
     }
     shape_ = std::move(wanted);
-    x11::flush();
     // The server keeps nothing of a window's pixels outside its shape: the
     // whole page is painted again under the new one.
+    unshown_ = {};
     canvasWidget_->repaint();
+}
+
+void MainWidget::showChanges() {
+    if (unshown_.isEmpty()) return;
+    canvasWidget_->update(unshown_);
+    unshown_ = {};
+}
+
+void MainWidget::compositorChanged(bool running) {
+    compositing_ = running;
+    refreshShape();
 }
 
 void MainWidget::resizeEvent(QResizeEvent* event) {
@@ -329,6 +387,7 @@ void MainWidget::showEvent(QShowEvent* event) {
         watchedWindow_ = window;
         x11::dropSyncRequest(window);
         x11::watchManaged(window, this, [this] { managedAnew(); });
+        x11::watchCompositor(this, [this](bool running) { compositorChanged(running); });
     }
     // While a window manager takes the window in, it may stand for a moment
     // in a frame not yet moved into place (at 0,0: edge hiding would slide

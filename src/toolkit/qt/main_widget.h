@@ -19,6 +19,10 @@ class CanvasWidget : public QWidget {
   public:
     CanvasWidget(QtCanvas& canvas, QWidget* parent);
     void setEvents(ReaderEvents* events) { events_ = events; }
+    // While set, the pixels of the key colour are painted fully transparent
+    // (for a compositor to blend), the others opaque; otherwise the page is
+    // painted as it is.
+    void setTransparentKey(std::optional<Color> key) { transparentKey_ = key; }
     // While set, receives the canvas's mouse moves (with a button down) and
     // releases instead of the reader.
     std::function<void(QMouseEvent*)> onPointer;
@@ -32,12 +36,17 @@ class CanvasWidget : public QWidget {
   private:
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
+    std::optional<Color> transparentKey_;
 };
 
 // The frameless main window "Pagora" with the controls of its form, named as
-// the form names them. Its shape follows the canvas: the pixels of the colour
-// key are cut out (neither shown nor hit), the visible child controls stay.
-// UI thread only.
+// the form names them. The pixels of the colour key are neither shown nor
+// hit; the visible child controls stay. Without a compositor the window's
+// shape is cut to the rest. While a compositor runs (and the window has an
+// alpha channel: one ran at the start), the key's pixels are transparent
+// instead and only the input shape follows the page: a new
+// bounding shape makes a compositor fetch it and redraw the region it
+// uncovers, which takes longer than drawing the page. UI thread only.
 class MainWidget : public QWidget {
   public:
     explicit MainWidget(QtCanvas& canvas);
@@ -119,6 +128,9 @@ class MainWidget : public QWidget {
 
   private:
     void refreshShape();
+    // Hands the canvas's changes to Qt to paint.
+    void showChanges();
+    void compositorChanged(bool running);
     QRegion visibleChildren() const;
     void setBypassingWindowManager(bool bypass, QPoint at);
     void reportResize();
@@ -148,6 +160,13 @@ class MainWidget : public QWidget {
     };
     Shape shape_{Shape::Whole, {}};
     uint32_t shapeWindow_ = 0;
+    // The page's look comes from its pixels' alpha (a compositor blends the
+    // window): the bounding shape is the whole window, shape_ is the input
+    // shape.
+    bool blended_ = false;
+    bool alphaVisual_ = false;         // shapeWindow_ has an alpha channel
+    std::optional<bool> compositing_;  // a compositing manager runs (asked at the start)
+    QRegion unshown_;                  // canvas changes not yet handed to Qt to paint
     bool refreshPending_ = false;
     bool active_ = false;  // the last activation reported
     bool resizeReportPending_ = false;

@@ -109,7 +109,9 @@ void setEmptyShape(uint32_t window) {
     xcb_flush(c);
 }
 
-void setBoundingShape(uint32_t window, const QRegion& region) {
+namespace {
+
+void setShape(uint32_t window, const QRegion& region, xcb_shape_kind_t kind) {
     xcb_connection_t* c = connection();
     if (!c || !window) return;
     std::vector<xcb_rectangle_t> rects;
@@ -140,11 +142,20 @@ void setBoundingShape(uint32_t window, const QRegion& region) {
     size_t start = 0;
     do {
         const size_t count = std::min(perRequest, rects.size() - start);
-        xcb_shape_rectangles(c, start == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION,
-                             XCB_SHAPE_SK_BOUNDING, ordering, window, 0, 0, uint32_t(count),
-                             rects.data() + start);
+        xcb_shape_rectangles(c, start == 0 ? XCB_SHAPE_SO_SET : XCB_SHAPE_SO_UNION, kind, ordering,
+                             window, 0, 0, uint32_t(count), rects.data() + start);
         start += count;
     } while (start < rects.size());
+}
+
+}  // namespace
+
+void setBoundingShape(uint32_t window, const QRegion& region) {
+    setShape(window, region, XCB_SHAPE_SK_BOUNDING);
+}
+
+void setInputShape(uint32_t window, const QRegion& region) {
+    setShape(window, region, XCB_SHAPE_SK_INPUT);
 }
 
 void resetBoundingShape(uint32_t window) {
@@ -180,6 +191,18 @@ ShapeChange beginShapeChange(uint32_t window) {
     change.top = top;
     setEmpty(c, top, XCB_SHAPE_SK_BOUNDING);
     return change;
+}
+
+ServerHold::ServerHold() {
+    xcb_connection_t* c = connection();
+    if (c) xcb_grab_server(c);
+}
+
+ServerHold::~ServerHold() {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    xcb_ungrab_server(c);
+    xcb_flush(c);
 }
 
 void endShapeChange(const ShapeChange& change) {

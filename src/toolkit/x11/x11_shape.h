@@ -15,6 +15,9 @@ void setEmptyShape(uint32_t window);
 // The window's bounding shape: a region, or none (the whole rectangle).
 void setBoundingShape(uint32_t window, const QRegion& region);
 void resetBoundingShape(uint32_t window);
+// The window's input shape: clicks outside `region` go to the window below,
+// whatever the bounding shape shows.
+void setInputShape(uint32_t window, const QRegion& region);
 // The input shape back to none: clicks follow the bounding shape again.
 void resetInputShape(uint32_t window);
 
@@ -33,5 +36,17 @@ struct ShapeChange {
 };
 ShapeChange beginShapeChange(uint32_t window);
 void endShapeChange(const ShapeChange& change);
+
+// Holds back every other client's requests while it lives: what this
+// program changes meanwhile (a shape, then the pixels under it) reaches the
+// screen, a compositor and the window manager as one step, with no moment
+// in between to be seen. Hold it briefly and wait on no other client.
+class ServerHold {
+  public:
+    ServerHold();
+    ~ServerHold();
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
+};
 
 }  // namespace pagora::x11
