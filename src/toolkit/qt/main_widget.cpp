@@ -168,8 +168,9 @@ void MainWidget::setLayering(Color key, int alpha) {
     key_ = key;
     alpha_ = std::clamp(alpha, 0, 255);
     // Partial opacity needs a compositor; without one only 0 (an empty shape)
-    // and 255 make a difference.
-    if (windowHandle() && alpha_ > 0) windowHandle()->setOpacity(alpha_ / 255.0);
+    // and 255 make a difference. 0 is asked of the compositor too: mutter
+    // takes an empty shape for no shape at all and would show the window.
+    if (windowHandle()) windowHandle()->setOpacity(alpha_ / 255.0);
     if (testAttribute(Qt::WA_WState_Created) && !gone_) {
         x11::declareLook(uint32_t(winId()), alpha_ == 255);
     }
