@@ -90,7 +90,9 @@ second_display=""
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
     n=$((RANDOM % 800 + 150))
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$GUI_TMP/xvfb2.log" 2>&1 &
+    # -noreset: otherwise Xvfb starts itself anew when xdpyinfo, its only
+    # client, leaves, and a reader that connects at that moment fails.
+    Xvfb ":$n" -screen 0 800x600x24 -noreset -nolisten tcp >"$GUI_TMP/xvfb2.log" 2>&1 &
     GUI_PIDS+=($!)
     if gui_wait_for 10 env DISPLAY=":$n" xdpyinfo; then
         second_display=":$n"
