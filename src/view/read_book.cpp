@@ -90,7 +90,10 @@ class FirstPageGlyphs {
     size_t done_ = 0;
 };
 
-BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file) {
+// `startShown` turns true once the first page stands where the progress texts
+// would go: they are not drawn over it.
+BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file,
+                                bool& startShown) {
     BookLoadSettings settings;
     settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
@@ -103,13 +106,22 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     if (!helpers.workers) helpers.workers = std::make_shared<WorkerPool>();
     settings.pool = helpers.workers.get();
     Canvas& canvas = state.toolkit.canvas;
-    settings.onRead = [&canvas] { canvas.drawText(kTextLeft, progressY(1), "小说加载30%..."); };
+    settings.onRead = [&canvas, &startShown] {
+        if (!startShown) canvas.drawText(kTextLeft, progressY(1), "小说加载30%...");
+    };
+    // A book that takes more than one chunk is shown from its first page as
+    // soon as that is wrapped; the page count follows once it is whole.
+    settings.startLines = std::max(1, state.book.linesPerPage);
+    settings.onStart = [&state, &startShown](const BookModel& start) {
+        drawBookStart(state, start);
+        startShown = true;
+    };
     // Only a load that lasts leaves the UI thread time to spare: in a short
     // one the glyphs would take a core from the workers and be made no
     // sooner than the page is drawn.
     if (file.size() >= kSpareTimeFromBytes) {
         auto glyphs = std::make_shared<FirstPageGlyphs>(state, file, settings.encoding);
-        settings.whileWaiting = [glyphs] { return glyphs->step(); };
+        settings.whileWaiting = [glyphs, &startShown] { return !startShown && glyphs->step(); };
     }
     return settings;
 }
@@ -155,7 +167,9 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
     LoadFailure failure = LoadFailure::None;
-    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path, *file), &failure);
+    bool startShown = false;
+    std::optional<BookModel> book =
+        loadBook(*file, loadSettingsOf(state, path, *file, startShown), &failure);
     file.reset();
     // The widths it measured are written once the page is up.
     state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });
@@ -164,7 +178,7 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
         if (failure == LoadFailure::TooLarge) why = BookRefusal::TooLarge;
         return false;
     }
-    state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
+    if (!startShown) state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
     if (!holdsText(*book)) {
         why = BookRefusal::Empty;
         return false;
@@ -175,8 +189,9 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     state.book.currentPage = 1;
     state.book.currentBookPath = path;
     const double seconds = double(state.toolkit.clock.uptimeMs() - t0) / 1000.0;
-    state.toolkit.canvas.drawText(kTextLeft, progressY(3),
-                                  "小说加载完成...耗时" + realToText(seconds) + "s");
+    if (!startShown)
+        state.toolkit.canvas.drawText(kTextLeft, progressY(3),
+                                      "小说加载完成...耗时" + realToText(seconds) + "s");
     state.panel.mode = PanelMode::Chapters;
     return true;
 }
