@@ -41,6 +41,10 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
+// Books from this size on take long enough to load (some 20 ms and more on
+// two cores) for their first page to be shown before the rest is wrapped.
+constexpr int64_t kEarlyPageFromBytes = int64_t(8) << 20;
+
 // Books from this size on load long enough (some 50 ms and more) for the
 // first page's glyphs to be made while the workers load them.
 constexpr int64_t kSpareTimeFromBytes = int64_t(16) << 20;
@@ -109,13 +113,16 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     settings.onRead = [&canvas, &startShown] {
         if (!startShown) canvas.drawText(kTextLeft, progressY(1), "小说加载30%...");
     };
-    // A book that takes more than one chunk is shown from its first page as
-    // soon as that is wrapped; the page count follows once it is whole.
-    settings.startLines = std::max(1, state.book.linesPerPage);
-    settings.onStart = [&state, &startShown](const BookModel& start) {
-        drawBookStart(state, start);
-        startShown = true;
-    };
+    // A long load shows the first page as soon as it is wrapped; the page
+    // count follows once the book is whole. In a short one the page would
+    // only be drawn twice.
+    if (file.size() >= kEarlyPageFromBytes) {
+        settings.startLines = std::max(1, state.book.linesPerPage);
+        settings.onStart = [&state, &startShown](const BookModel& start) {
+            drawBookStart(state, start);
+            startShown = true;
+        };
+    }
     // Only a load that lasts leaves the UI thread time to spare: in a short
     // one the glyphs would take a core from the workers and be made no
     // sooner than the page is drawn.

@@ -468,7 +468,7 @@ TEST_F(LoaderTest, PageCountFollowsLinesPerPage) {
 }
 
 TEST_F(LoaderTest, TheFirstPageShowsBeforeTheRestOfTheBook) {
-    const std::string gbk = tools::generateBook({6 << 20, false, false, 14});
+    const std::string gbk = tools::generateBook({9 << 20, false, false, 14});
     const std::u16string wide = cp936ToUtf16(gbk);
     const struct {
         const char* label;
@@ -495,6 +495,9 @@ TEST_F(LoaderTest, TheFirstPageShowsBeforeTheRestOfTheBook) {
         EXPECT_EQ(firstDifference(std::vector<std::string>(header + 1, drawn.end()), lines), "")
             << c.label;
     }
+    // A book of a few chunks loads too fast for that: its page is drawn once.
+    ASSERT_TRUE(load("短.txt", numberedLines(3 << 20)));
+    EXPECT_EQ(drawnTexts().back().rfind("小说加载完成", 0), 0u) << drawnTexts().back();
 }
 
 TEST_F(LoaderTest, LinesFitTheWindowLessForty) {
