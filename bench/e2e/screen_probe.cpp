@@ -15,10 +15,11 @@
 //       exactly REF.page (page_ms) and its status strip exactly REF
 //       (first_page_ms: with the page count), then waits until the process is
 //       idle (no CPU time for 1 s: the chapter index is done). Prints
-//       "window_ms= page_ms= page_cpu_ms= first_page_ms= first_page_cpu_ms=
-//       idle_ms= hwm_kb= rss_kb=", and "pid=" with --keep (otherwise CMD is
-//       ended). The CPU time (all its threads, in clock ticks) is what a
-//       machine busy with other work does not stretch.
+//       "window_ms= page_ms= page_cpu_ms= page_ui_ms= first_page_ms=
+//       first_page_cpu_ms= idle_ms= hwm_kb= rss_kb=", and "pid=" with --keep
+//       (otherwise CMD is ended). The CPU times (of all threads; page_ui_ms
+//       of the main thread alone) come from the scheduler's own count: what
+//       a machine busy with other work does not stretch.
 //   screen-probe clicks PID COUNT HOLD_MS
 //       COUNT clicks on text pixels of the right half of PID's page (press,
 //       hold HOLD_MS, release), each timed from the release to the moment the
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -245,6 +247,23 @@ long long cpuTicks(pid_t pid) {
     return utime + stime;
 }
 
+// Time on a CPU, in ms to the nanosecond, of the process's main thread (the
+// UI thread) and of all its threads; -1 when it is gone.
+std::pair<double, double> cpuMs(pid_t pid) {
+    const auto runMs = [](const std::string& statPath) {
+        std::ifstream in(statPath);
+        long long ns = -1;
+        return in >> ns ? double(ns) / 1e6 : -1.0;
+    };
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task/";
+    const double ui = runMs(dir + std::to_string(pid) + "/schedstat");
+    double all = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(dir, error))
+        all += std::max(0.0, runMs(task.path().string() + "/schedstat"));
+    return {ui, ui < 0 ? -1.0 : all};
+}
+
 long long statusKb(pid_t pid, const char* key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -337,10 +356,7 @@ int commandOpen(const std::string& refPath, bool keep, char** argv) {
     const pid_t pid = launch(argv);
     const xcb_window_t w = waitForWindow(d, pid);
     const double windowMs = msSince(t0);
-    const auto cpuMs = [pid] {
-        return double(cpuTicks(pid)) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
-    };
-    double pageMs = -1, pageCpuMs = -1, firstPageMs = -1, firstPageCpuMs = -1;
+    double pageMs = -1, pageCpuMs = -1, pageUiMs = -1, firstPageMs = -1, firstPageCpuMs = -1;
     // The page is a large read for the X server, which shares the cores with
     // the reader: it is read only for 100 ms after each change of the strip
     // (the reader draws the page with its status line), first, so that when
@@ -358,21 +374,21 @@ int commandOpen(const std::string& refPath, bool keep, char** argv) {
         if (pageMs < 0 && (Clock::now() < pageWatchEnd || firstPageMs >= 0)) {
             if (const auto page = d.page(w); page && *page == refPage) {
                 pageMs = msSince(t0);
-                pageCpuMs = cpuMs();
+                std::tie(pageUiMs, pageCpuMs) = cpuMs(pid);
             }
         }
         if (firstPageMs < 0 && strip && *strip == ref) {
             firstPageMs = msSince(t0);
-            firstPageCpuMs = cpuMs();
+            firstPageCpuMs = cpuMs(pid).second;
             continue;
         }
         std::this_thread::sleep_for(kPoll);
     }
     waitIdle(pid);
     std::printf(
-        "window_ms=%.1f page_ms=%.1f page_cpu_ms=%.0f first_page_ms=%.1f first_page_cpu_ms=%.0f "
-        "idle_ms=%.1f ",
-        windowMs, pageMs, pageCpuMs, firstPageMs, firstPageCpuMs, msSince(t0));
+        "window_ms=%.1f page_ms=%.1f page_cpu_ms=%.1f page_ui_ms=%.1f first_page_ms=%.1f "
+        "first_page_cpu_ms=%.1f idle_ms=%.1f ",
+        windowMs, pageMs, pageCpuMs, pageUiMs, firstPageMs, firstPageCpuMs, msSince(t0));
     printMemory(pid);
     if (keep) {
         std::printf("pid=%d\n", int(pid));
