@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "book/book_storage.h"
 #include "book/chunking.h"
@@ -35,6 +36,9 @@ constexpr int64_t kRenewFrom = int64_t(32) << 20;  // books of this size and mor
 constexpr int64_t kRenewAfter = int64_t(8) << 20;  // file bytes wrapped
 // How far the reading runs ahead of the cleaning, in file bytes.
 constexpr int64_t kReadAhead = int64_t(8) << 20;
+// How much of the first read the first page is wrapped from, ahead of the
+// first chunk: many pages of text.
+constexpr size_t kStartBytes = size_t(32) << 10;
 
 // What a book's bytes are taken as; Undecided until the whole-book judgement
 // (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
@@ -175,7 +179,9 @@ class Loader {
     void cleanAndJudge(Chunk& chunk, bool deferred);
     void wrap(Chunk& chunk, Encoding as);
     void collect(bool wait);
+    void showStartAtOnce();
     bool showStart();
+    void handToOnStart(BookModel::Boxes boxes);
     void onJobDone(size_t index);
     void tryDecide();
     void decide(Encoding encoding);
@@ -220,6 +226,7 @@ class Loader {
     bool waitingWork_ = bool(settings_.whileWaiting);  // it may have some left
     bool readDone_ = false;
     bool startShown_ = settings_.startLines <= 0 || !settings_.onStart;
+    Text startBytes_;  // the start of the first read, for showStartAtOnce
     SteadyClock::time_point lastPump_ = SteadyClock::now();
 
     // Shared with the workers.
@@ -300,6 +307,10 @@ bool Loader::readNextChunk(bool& atEnd) {
     if (!judged_) {
         judged_ = true;
         judgeStart(bytes);
+        if (!atEnd && !startShown_) {
+            const std::string_view text = bytes.substr(std::min(markBytes_, bytes.size()));
+            startBytes_.assign(text.substr(0, std::min(text.size(), kStartBytes)));
+        }
     }
     if (!atEnd) {
         ChunkCut cut = encoding_ == Encoding::Converted && unitBytes(converted_) == 2
@@ -337,6 +348,7 @@ bool Loader::readNextChunk(bool& atEnd) {
     chunk.deferred = deferNext_ || openCut;
     deferNext_ = openCut;
     submit(chunks_.size() - 1, Step::Clean);
+    if (!startBytes_.empty()) showStartAtOnce();
     return true;
 }
 
@@ -474,8 +486,41 @@ void Loader::collect(bool wait) {
     pumpEvents(!done.empty() && showStart());
 }
 
-// Hands the book's start to onStart once it is wrapped, unless it is the
-// whole book (then it is shown whole); true when it did.
+// The first page from the start of the first read, wrapped here while the
+// workers take the first chunks: a line is wrapped on its own, so the first
+// lines of any start that ends at a line break are the book's first lines.
+// Its encoding, while the judgement is open, is the one its own bytes suggest.
+void Loader::showStartAtOnce() {
+    Text bytes = std::exchange(startBytes_, {});
+    const bool wide = encoding_ == Encoding::Converted && unitBytes(converted_) == 2;
+    const ChunkCut cut = wide ? cutUtf16Chunk(bytes, converted_) : cutChunk(bytes);
+    if (cut.forced) return;  // not one whole line: the first chunk is awaited
+    bytes.resize(cut.end);
+    Encoding as = encoding_;
+    if (as != Encoding::Converted) {
+        bytes.resize(dropNulAndSubInPlace(bytes.data(), bytes.size()));
+        if (as == Encoding::Undecided) {
+            Utf8Tally tally;
+            tallyUtf8From(bytes, 0, tally, true);
+            as =
+                tally.highBytes > 0 && tallyLooksLikeUtf8(tally) ? Encoding::Utf8 : Encoding::Cp936;
+        }
+    }
+    if (as != Encoding::Cp936) {
+        Text text;
+        appendAsBookText(as == Encoding::Utf8 ? TextEncoding::Utf8 : converted_, bytes, text, true);
+        bytes = std::move(text);
+    }
+    LineScratch scratch;
+    auto box = std::make_shared<const WrapBox>(
+        wrapChunk(std::move(bytes), settings_.wrapWidthPx, *advances_, scratch));
+    if (box->text().empty() || box->lineCount() < settings_.startLines) return;
+    handToOnStart({std::move(box)});
+    pumpEvents(true);
+}
+
+// Hands the book's start to onStart once its chunks are wrapped, unless it is
+// the whole book (then it is shown whole); true when it did.
 bool Loader::showStart() {
     if (startShown_ || cancelled_ || tooLarge_) return false;
     BookModel::Boxes boxes;
@@ -493,10 +538,14 @@ bool Loader::showStart() {
         lines += chunk.box->lineCount();
     }
     if (lines < settings_.startLines || (readDone_ && used == chunks_.size())) return false;
+    handToOnStart(std::move(boxes));
+    return true;
+}
+
+void Loader::handToOnStart(BookModel::Boxes boxes) {
     startShown_ = true;
     if (auto start = BookModel::fromBoxes(std::move(boxes), bookEncoding()))
         settings_.onStart(*start);
-    return true;
 }
 
 void Loader::onJobDone(size_t index) {

@@ -33,9 +33,12 @@ struct BookLoadSettings {
     // Once the book's first `startLines` display lines are wrapped while the
     // rest still loads, `onStart` is called once with a model of the boxes
     // that hold them, so the first page can be shown before the book is
-    // whole. While the whole-book encoding judgement is open they are wrapped
-    // in the encoding their own bytes suggest, which the judgement may still
-    // overturn. The model lives for the call only. 0: never called.
+    // whole: wrapped from the start of the first read on the calling thread
+    // at once when that holds them (a book of more than one read), or else
+    // the first chunks as the workers finish them. While the whole-book
+    // encoding judgement is open they are taken in the encoding their own
+    // bytes suggest, which the judgement may still overturn. The model lives
+    // for the call only. 0: never called.
     int64_t startLines = 0;
     std::function<void(const BookModel& start)> onStart;
     unsigned workerThreads = 0;  // 0: one per hardware thread

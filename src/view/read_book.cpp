@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "book/chapter_search.h"
+#include "book/chunking.h"
 #include "book/freed_memory.h"
 #include "book/loader.h"
 #include "book/page_start.h"
@@ -41,9 +42,10 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
-// Books from this size on take long enough to load (some 20 ms and more on
-// two cores) for their first page to be shown before the rest is wrapped.
-constexpr int64_t kEarlyPageFromBytes = int64_t(8) << 20;
+// Books of more than one chunk show their first page before the rest is
+// wrapped: it is wrapped from the first bytes read at once, and its glyphs
+// are made while the workers wrap the rest.
+constexpr int64_t kEarlyPageFromBytes = kChunkBytes + 1;
 
 // Books from this size on load long enough (some 50 ms and more) for the
 // first page's glyphs to be made while the workers load them.
@@ -113,9 +115,8 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     settings.onRead = [&canvas, &startShown] {
         if (!startShown) canvas.drawText(kTextLeft, progressY(1), "小说加载30%...");
     };
-    // A long load shows the first page as soon as it is wrapped; the page
-    // count follows once the book is whole. In a short one the page would
-    // only be drawn twice.
+    // The first page as soon as it is wrapped; the page count follows once
+    // the book is whole. A book of one chunk is whole about as soon.
     if (file.size() >= kEarlyPageFromBytes) {
         settings.startLines = std::max(1, state.book.linesPerPage);
         settings.onStart = [&state, &startShown](const BookModel& start) {

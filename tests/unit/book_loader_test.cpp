@@ -478,6 +478,10 @@ TEST_F(LoaderTest, TheFirstPageShowsBeforeTheRestOfTheBook) {
         {"UTF-8, wrapped in hope before the judgement", cp936ToUtf8(gbk)},
         {"UTF-16 with its mark, converted",
          "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)},
+        {"a first line longer than the glance at the start",
+         std::string(40000, 'x') + "\r\n" + gbk},
+        {"blank lines and NUL bytes first", std::string(30000, '\n') + std::string(9, '\0') + gbk},
+        {"two chunks", gbk.substr(0, 1500000)},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(load("起始.txt", c.book)) << c.label;
@@ -495,8 +499,8 @@ TEST_F(LoaderTest, TheFirstPageShowsBeforeTheRestOfTheBook) {
         EXPECT_EQ(firstDifference(std::vector<std::string>(header + 1, drawn.end()), lines), "")
             << c.label;
     }
-    // A book of a few chunks loads too fast for that: its page is drawn once.
-    ASSERT_TRUE(load("短.txt", numberedLines(3 << 20)));
+    // A book of one chunk is whole about as soon: its page is drawn once.
+    ASSERT_TRUE(load("短.txt", numberedLines(1 << 20)));
     EXPECT_EQ(drawnTexts().back().rfind("小说加载完成", 0), 0u) << drawnTexts().back();
 }
 
