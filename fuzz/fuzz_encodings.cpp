@@ -4,7 +4,6 @@
 // UTF-16's replacement marks counted against a plain walk of its units, and
 // the first page's characters taken from a book's first bytes.
 #include "book/chapter_search.h"
-#include "book/page_start.h"
 #include "book/text_encoding.h"
 #include "fuzz_check.h"
 
@@ -82,13 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first += text.substr(cut);
     appendAsBookText(encoding, first, pieces, true);
     FUZZ_CHECK(pieces == whole);
-
-    // The first page's characters taken from the same bytes: each one is a
-    // character of their text.
-    const Text page = firstPageCharacters(text, encoding, 1 + cutByte % 40, 1 + which % 30);
-    for (size_t i = 0; i < page.size(); i += characterLength(page, i))
-        FUZZ_CHECK(whole.find(page.substr(i, characterLength(page, i))) != Text::npos);
-    firstPageCharacters(text, std::nullopt, 1 + cutByte % 40, 1 + which % 30);
 
     const size_t boundary = characterBoundaryBefore(encoding, text);
     FUZZ_CHECK(boundary <= text.size() && text.size() - boundary <= 3);

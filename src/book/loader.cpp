@@ -223,7 +223,6 @@ class Loader {
     int64_t cleanedFileBytes_ = 0;  // of the chunks cleaned so far
     bool tooLarge_ = false;
     bool rereadFailed_ = false;
-    bool waitingWork_ = bool(settings_.whileWaiting);  // it may have some left
     bool readDone_ = false;
     bool startShown_ = settings_.startLines <= 0 || !settings_.onStart;
     Text startBytes_;  // the start of the first read, for showStartAtOnce
@@ -265,12 +264,6 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
     }
     readDone_ = true;
     if (settings_.onRead) settings_.onRead();
-    // The UI thread's own work comes before the events while the workers are
-    // busy: the next page needs it, the progress shown can wait that long.
-    while (waitingWork_ && !cancelled_ && outstanding_ > 0) {
-        waitingWork_ = settings_.whileWaiting();
-        collect(false);
-    }
     pumpEvents(true);
     waitUntilIdle();
     if (!tooLarge_) finishEncoding();
@@ -473,13 +466,7 @@ void Loader::collect(bool wait) {
     std::vector<size_t> done;
     {
         std::unique_lock lock(doneMutex_);
-        if (wait && done_.empty() && waitingWork_ && !cancelled_) {
-            lock.unlock();
-            waitingWork_ = settings_.whileWaiting();
-            lock.lock();
-        } else if (wait && done_.empty()) {
-            doneSignal_.wait_for(lock, kWaitSlice);
-        }
+        if (wait && done_.empty()) doneSignal_.wait_for(lock, kWaitSlice);
         done.swap(done_);
     }
     for (size_t index : done) onJobDone(index);

@@ -26,10 +26,6 @@ struct BookLoadSettings {
     const TextMeasurer* measurer = nullptr;
     EventLoop* events = nullptr;   // pending events run through it
     std::function<void()> onRead;  // once the whole file has been read
-    // Where the UI thread would wait for the workers, it calls this instead
-    // for as long as it returns true: a little work at a time (a millisecond
-    // or less), done while the workers load.
-    std::function<bool()> whileWaiting;
     // Once the book's first `startLines` display lines are wrapped while the
     // rest still loads, `onStart` is called once with a model of the boxes
     // that hold them, so the first page can be shown before the book is

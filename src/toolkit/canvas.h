@@ -26,10 +26,6 @@ class Canvas {
     // text colour over a transparent background; each CR LF starts a new line
     // at x, one line height further down.
     virtual void drawText(int x, int y, const Text& text) = 0;
-    // Makes ready what drawing `text` in the current font needs (its glyphs)
-    // without drawing it: a later drawText of its characters costs less. For
-    // the time the UI thread would otherwise only wait.
-    virtual void prepareText(const Text& text) = 0;
     virtual void setFont(const FontSpec& font) = 0;
     virtual FontSpec font() const = 0;
     virtual void setTextColor(Color color) = 0;

@@ -6,7 +6,6 @@
 #include "book/chunking.h"
 #include "book/freed_memory.h"
 #include "book/loader.h"
-#include "book/page_start.h"
 #include "book/page_table.h"
 #include "book/worker_pool.h"
 #include "bookmarks/book_choices.h"
@@ -47,55 +46,6 @@ void showLoadStarted(ReaderState& state) {
 // are made while the workers wrap the rest.
 constexpr int64_t kEarlyPageFromBytes = kChunkBytes + 1;
 
-// Books from this size on load long enough (some 50 ms and more) for the
-// first page's glyphs to be made while the workers load them.
-constexpr int64_t kSpareTimeFromBytes = int64_t(16) << 20;
-
-// The characters the first page of the book at `file` will likely show,
-// from its first bytes: made ready a few at a time while the workers load the
-// book (see Canvas::prepareText), so that drawing the page after the load
-// costs little. A wrong guess costs only the time it takes.
-class FirstPageGlyphs {
-  public:
-    FirstPageGlyphs(ReaderState& state, ReadableFile& file, std::optional<TextEncoding> encoding)
-        : canvas_(state.toolkit.canvas), font_(state.look.font) {
-        // Each character taken as wide as the font is high (a Chinese one).
-        const double pxPerCharacter = std::max(1.0, state.look.font.sizePt * 4.0 / 3.0);
-        const int perLine =
-            std::max(1, int(double(state.frame.width - kWrapMargins) / pxPerCharacter));
-        const int lines = std::max(1, state.book.linesPerPage);
-        // Up to four bytes a character, and no more than a glance at the file.
-        const int64_t bytes = std::min<int64_t>(int64_t(perLine) * lines * 4, int64_t(64) << 10);
-        std::string start(size_t(bytes), '\0');
-        const int64_t got = file.readAt(0, start.data(), bytes);
-        start.resize(size_t(std::clamp<int64_t>(got, 0, bytes)));
-        characters_ = firstPageCharacters(start, encoding, perLine, lines);
-    }
-
-    // Makes the next few characters ready; false once none are left.
-    bool step() {
-        constexpr int kCharactersAtOnce = 8;
-        size_t end = done_;
-        for (int n = 0; n < kCharactersAtOnce && end < characters_.size(); ++n)
-            end += characterLength(characters_, end);
-        if (end > done_) {
-            // In the page's font, whatever the canvas writes the progress in.
-            const FontSpec shown = canvas_.font();
-            canvas_.setFont(font_);
-            canvas_.prepareText(characters_.substr(done_, end - done_));
-            canvas_.setFont(shown);
-        }
-        done_ = end;
-        return done_ < characters_.size();
-    }
-
-  private:
-    Canvas& canvas_;
-    FontSpec font_;  // the page's
-    Text characters_;
-    size_t done_ = 0;
-};
-
 // `startShown` turns true once the first page stands where the progress texts
 // would go: they are not drawn over it.
 BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file,
@@ -123,13 +73,6 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
             drawBookStart(state, start);
             startShown = true;
         };
-    }
-    // Only a load that lasts leaves the UI thread time to spare: in a short
-    // one the glyphs would take a core from the workers and be made no
-    // sooner than the page is drawn.
-    if (file.size() >= kSpareTimeFromBytes) {
-        auto glyphs = std::make_shared<FirstPageGlyphs>(state, file, settings.encoding);
-        settings.whileWaiting = [glyphs, &startShown] { return !startShown && glyphs->step(); };
     }
     return settings;
 }

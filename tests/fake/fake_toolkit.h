@@ -33,7 +33,6 @@ class FakeCanvas : public Canvas {
     int height() const override { return height_; }
     void clear() override;
     void drawText(int x, int y, const Text& text) override;
-    void prepareText(const Text&) override {}  // draws nothing, as on the screen
     void setFont(const FontSpec& font) override { font_ = font; }
     FontSpec font() const override { return font_; }
     void setTextColor(Color color) override { textColor_ = color; }

@@ -18,7 +18,6 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "book/decoding.h"
 #include "settings/key_names.h"
@@ -143,25 +142,6 @@ TEST(QtCanvasTest, FileNamesOutsideTheCodePageDrawAsThemselves) {
     ASSERT_NE(expected, qtDrawing(font, QString(), 200, 30));
     EXPECT_EQ(canvas.image(), expected);
     EXPECT_EQ(toQString(systemPathToText(name.toStdString())), name) << "the window title";
-}
-
-TEST(QtCanvasTest, PreparedTextIsNotDrawnAndDrawsAsBefore) {
-    // A size no other test draws in: the glyphs are made by the preparation.
-    const FontSpec font{cp936("宋体"), 13, false};
-    const QString line = QString::fromUtf8("滚滚长江东逝水 Pagora 𠮷");
-    QtCanvas canvas(260, 30);
-    canvas.setBackgroundColor(0xFFFFFF);
-    canvas.clear();
-    const QImage cleared = canvas.image();
-    canvas.setFont(font);
-    canvas.prepareText(utf8ToAnsi(line.toStdString() + "\r\n" + std::string(40, 'x')));
-    EXPECT_EQ(canvas.image(), cleared) << "nothing is drawn";
-    canvas.drawText(4, 4, utf8ToAnsi(line.toStdString()));
-    // Drawn by Qt on a thread of its own: font engines and their glyphs
-    // made anew, none of what the preparation made.
-    QImage expected;
-    std::thread([&] { expected = qtDrawing(font, line, 260, 30); }).join();
-    EXPECT_EQ(canvas.image(), expected) << "drawn as Qt draws the line";
 }
 
 TEST(QtCanvasTest, EveryCharacterOfABookIsDrawnFromSomeInstalledFace) {

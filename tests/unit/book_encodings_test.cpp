@@ -7,7 +7,6 @@
 #include "book/chapter_index.h"
 #include "book/decoding.h"
 #include "book/line_breaker.h"
-#include "book/page_start.h"
 #include "book/text_encoding.h"
 #include "book_generator.h"
 #include "bookmarks/book_choices.h"
@@ -280,38 +279,6 @@ TEST(FourByteSequences, AreOneCharacterToTheLineBreakerAndTheChapterSearch) {
     // A four-byte sequence ends in a digit: "5. " after one starts at the 5.
     const Text book = "x\r\n" + ji + "5. " + jia + "\r\n" + ji + ". " + jia + "\r\n";
     EXPECT_EQ(findChapterTitles(book), std::vector<Text>{"5. " + jia + "\r"});
-}
-
-// The characters the first page is taken to show before the book is loaded,
-// from the file's first bytes, whatever they are saved in.
-TEST(FirstPageCharacters, FirstLinesCharactersOnceInTheBookText) {
-    const std::string opening = bytes(u8"第一章　故乡\r\n我冒了严寒，回到相隔二千余里\r\n");
-    const std::string gbk = iconvTo("GBK", opening);
-    // Cut inside 冒, the second character of the second line.
-    const std::string utf8Cut = opening.substr(0, opening.find("\r\n") + 2 + 3 + 1);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::optional<TextEncoding> chosen;
-        int perLine, lines;
-        Text expected;  // code page 936
-    };
-    const Case cases[] = {
-        {"GBK", gbk, std::nullopt, 4, 2, "第一章　故乡"},
-        {"UTF-8", opening, std::nullopt, 4, 2, "第一章　故乡"},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF" + opening, std::nullopt, 4, 2, "第一章　故乡"},
-        {"UTF-16 LE with its mark", "\xFF\xFE" + iconvTo("UTF-16LE", opening), std::nullopt, 4, 2,
-         "第一章　故乡"},
-        {"a wrapped line is a line of the page", gbk, std::nullopt, 4, 1, "第一章　"},
-        {"a line break ends a line", gbk, std::nullopt, 40, 1, "第一章　故乡"},
-        {"a UTF-8 character cut off at the end", utf8Cut, std::nullopt, 40, 9, "第一章　故乡我"},
-        {"each character once, blanks left out", "Hi there\r\n", std::nullopt, 40, 9, "Hither"},
-        {"the chosen encoding", iconvTo("BIG5", bytes(u8"故鄉")), TextEncoding::Big5, 40, 9,
-         "故鄉"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(firstPageCharacters(c.bytes, c.chosen, c.perLine, c.lines), c.expected) << c.name;
-    }
 }
 
 }  // namespace

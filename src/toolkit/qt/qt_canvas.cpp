@@ -69,33 +69,6 @@ void QtCanvas::drawText(int x, int y, const Text& text) {
     if (!touched.isEmpty()) changed(touched);
 }
 
-void QtCanvas::prepareText(const Text& text) {
-    const QtFont& font = qtFont();
-    const std::u16string all = textToUtf16(text);
-    // Glyphs drawn into a scratch line of the page's format, with the page's
-    // font and hints, land in the font engine's cache that drawText uses.
-    // A few characters at a time, so that none falls outside the line.
-    constexpr size_t kPiece = 8;
-    QImage scratch(int(kPiece + 1) * std::max(font.height, 1) * 2, std::max(font.height, 1),
-                   image_.format());
-    QPainter painter(&scratch);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font.font);
-    painter.setPen(toQColor(textColor_));
-    QString piece;
-    for (size_t i = 0; i < all.size();) {
-        piece.clear();
-        while (i < all.size() && piece.size() < qsizetype(kPiece)) {
-            const char16_t c = all[i++];
-            if (c == u'\r' || c == u'\n') continue;
-            piece += QChar(c);
-        }
-        // A pair of surrogates stays whole.
-        if (i < all.size() && QChar::isLowSurrogate(all[i])) piece += QChar(all[i++]);
-        if (!piece.isEmpty()) painter.drawText(QPoint(0, font.ascent), piece);
-    }
-}
-
 void QtCanvas::resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);

@@ -19,7 +19,6 @@ class QtCanvas : public Canvas {
     int height() const override { return image_.height(); }
     void clear() override;
     void drawText(int x, int y, const Text& text) override;
-    void prepareText(const Text& text) override;
     void setFont(const FontSpec& font) override { font_ = font; }
     FontSpec font() const override { return font_; }
     void setTextColor(Color color) override { textColor_ = color; }
