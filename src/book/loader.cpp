@@ -36,9 +36,11 @@ constexpr int64_t kRenewFrom = int64_t(32) << 20;  // books of this size and mor
 constexpr int64_t kRenewAfter = int64_t(8) << 20;  // file bytes wrapped
 // How far the reading runs ahead of the cleaning, in file bytes.
 constexpr int64_t kReadAhead = int64_t(8) << 20;
-// How much of the first read the first page is wrapped from, ahead of the
-// first chunk: many pages of text.
+// How much of the first read the first page may be wrapped from, ahead of
+// the first chunk (many pages of text), and the first glance at it (a page
+// of twenty-odd full lines of Chinese, and more).
 constexpr size_t kStartBytes = size_t(32) << 10;
+constexpr size_t kFirstGlanceBytes = size_t(2) << 10;
 
 // What a book's bytes are taken as; Undecided until the whole-book judgement
 // (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
@@ -180,6 +182,7 @@ class Loader {
     void wrap(Chunk& chunk, Encoding as);
     void collect(bool wait);
     void showStartAtOnce();
+    std::shared_ptr<const WrapBox> wrapStart(std::string_view start) const;
     bool showStart();
     void handToOnStart(BookModel::Boxes boxes);
     void onJobDone(size_t index);
@@ -478,11 +481,26 @@ void Loader::collect(bool wait) {
 // lines of any start that ends at a line break are the book's first lines.
 // Its encoding, while the judgement is open, is the one its own bytes suggest.
 void Loader::showStartAtOnce() {
-    Text bytes = std::exchange(startBytes_, {});
+    const Text start = std::exchange(startBytes_, {});
+    // As little of it as holds the page: each character in it is measured
+    // here, and the workers wait for what this thread measures.
+    for (size_t glance = kFirstGlanceBytes;; glance *= 4) {
+        if (auto box = wrapStart(std::string_view(start).substr(0, glance))) {
+            handToOnStart({std::move(box)});
+            pumpEvents(true);
+            return;
+        }
+        if (glance >= start.size()) return;  // the first chunk is awaited
+    }
+}
+
+// The wrap box of `start` up to its last line break, or null when that holds
+// fewer than startLines display lines.
+std::shared_ptr<const WrapBox> Loader::wrapStart(std::string_view start) const {
     const bool wide = encoding_ == Encoding::Converted && unitBytes(converted_) == 2;
-    const ChunkCut cut = wide ? cutUtf16Chunk(bytes, converted_) : cutChunk(bytes);
-    if (cut.forced) return;  // not one whole line: the first chunk is awaited
-    bytes.resize(cut.end);
+    const ChunkCut cut = wide ? cutUtf16Chunk(start, converted_) : cutChunk(start);
+    if (cut.forced) return nullptr;  // not one whole line
+    Text bytes(start.substr(0, cut.end));
     Encoding as = encoding_;
     if (as != Encoding::Converted) {
         bytes.resize(dropNulAndSubInPlace(bytes.data(), bytes.size()));
@@ -501,9 +519,8 @@ void Loader::showStartAtOnce() {
     LineScratch scratch;
     auto box = std::make_shared<const WrapBox>(
         wrapChunk(std::move(bytes), settings_.wrapWidthPx, *advances_, scratch));
-    if (box->text().empty() || box->lineCount() < settings_.startLines) return;
-    handToOnStart({std::move(box)});
-    pumpEvents(true);
+    if (box->text().empty() || box->lineCount() < settings_.startLines) return nullptr;
+    return box;
 }
 
 // Hands the book's start to onStart once its chunks are wrapped, unless it is
