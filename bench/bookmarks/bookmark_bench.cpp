@@ -73,17 +73,18 @@ int main(int argc, char** argv) {
     std::printf("Bookmark history of %d entries (%zu bytes), best of %d rounds\n", entries,
                 many.size(), kRounds);
 
-    const double startOne = bestMs(one, nothing, onMainWindowCreated);
-    const double startMany = bestMs(many, nothing, onMainWindowCreated);
-    const double startRewrite = bestMs(historyFile(entries, false), nothing, onMainWindowCreated);
+    const auto start = [](ReaderState& state) { onMainWindowCreated(state); };
+    const double startOne = bestMs(one, nothing, start);
+    const double startMany = bestMs(many, nothing, start);
+    const double startRewrite = bestMs(historyFile(entries, false), nothing, start);
     const double added = startMany - startOne;
     std::printf("  start-up, 1 entry (baseline)          %8.2f ms\n", startOne);
     std::printf("  start-up, %d entries                %8.2f ms  adds %.2f ms (target 50)\n",
                 entries, startMany, added);
     std::printf("  start-up, the file written back once  %8.2f ms\n", startRewrite);
 
-    const double showOne = bestMs(one, onMainWindowCreated, showBookmarkHistory);
-    const double showMany = bestMs(many, onMainWindowCreated, showBookmarkHistory);
+    const double showOne = bestMs(one, start, showBookmarkHistory);
+    const double showMany = bestMs(many, start, showBookmarkHistory);
     std::printf("  history shown, 1 entry (baseline)      %8.2f ms\n", showOne);
     std::printf("  history shown, %d entries            %8.2f ms  (target 100)\n", entries,
                 showMany);

@@ -24,7 +24,7 @@
 namespace pagora {
 
 void ReaderApp::onMainWindowCreated() {
-    pagora::onMainWindowCreated(state_);
+    pagora::onMainWindowCreated(state_, bookPath_);
     // Opened once the window has been shown, as a dropped file would be.
     if (bookPath_)
         state_.toolkit.events.post([this, path = *bookPath_] { openBook(state_, path); });

@@ -15,6 +15,7 @@
 #include "toolkit/form_layout.h"
 #include "view/chapter_rule_menu.h"
 #include "view/page_layout.h"
+#include "view/read_book.h"
 #include "view/title_page.h"
 
 namespace pagora {
@@ -71,9 +72,17 @@ void sayWhatCannotBeRead(ReaderState& state) {
     state.toolkit.window.setAlwaysOnTop(true);
 }
 
+// The canvas cleared, in the page's font and colour, as the title page leaves it.
+void leaveCanvasAsTitlePageWould(ReaderState& state) {
+    Canvas& canvas = state.toolkit.canvas;
+    canvas.clear();
+    canvas.setTextColor(state.look.fontColor);
+    canvas.setFont(state.look.font);
+}
+
 }  // namespace
 
-void onMainWindowCreated(ReaderState& state) {
+void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath) {
     Toolkit& tk = state.toolkit;
     // What a reader killed while writing left beside its files.
     for (const Text& path : {settingsFilePath(tk.files), bookmarkFilePath(tk.files)})
@@ -94,10 +103,13 @@ void onMainWindowCreated(ReaderState& state) {
     state.look.fullyTransparent = false;
     state.look.windowAlpha = 255;
     applyBackground(state);
-    drawTitlePage(state);
     state.book.linesPerPage =
         linesPerPageFor(tk.canvas.height(), state.look.font.sizePt, kLineGapAtStart,
                         keepsStatusStrip(state.frame.height));
+    if (bookPath)
+        leaveCanvasAsTitlePageWould(state);  // the book's first page comes last
+    else
+        drawTitlePage(state);
     // The window itself is the drop target of dropped files.
     showTrayIcon(tk.window);
     watchEdges(state);
@@ -113,6 +125,9 @@ void onMainWindowCreated(ReaderState& state) {
     loadBookmarkFile(*state.panel.list);
     state.panel.mode = PanelMode::BookmarkHistory;
     state.input.windowActive = false;
+    // A book to open shows its first page on the window's first paint, with
+    // every setting in place; the title page stands where it cannot.
+    if (bookPath && !showBookStart(state, *bookPath)) drawTitlePage(state);
 }
 
 int startProgram(Platform& platform, const std::optional<Text>& bookPath) {

@@ -19,7 +19,9 @@ inline constexpr char kBookmarksUnreadableMessage[] =
 int startProgram(Platform& platform, const std::optional<Text>& bookPath);
 
 // The main window's created event: settings, window size, look, title page,
-// lines per page, timers and services, a first start's defaults.
-void onMainWindowCreated(ReaderState& state);
+// lines per page, timers and services, a first start's defaults. With a
+// `bookPath` (a book opened next) the page shows that book's first page
+// instead of the title page, when its start holds one.
+void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath = std::nullopt);
 
 }  // namespace pagora

@@ -70,4 +70,23 @@ ChunkCut cutChunk(std::string_view read) {
     return {end, end, true};
 }
 
+ChunkCut cutUtf16Chunk(std::string_view read, TextEncoding encoding) {
+    const bool bigEndian = encoding == TextEncoding::Utf16Be;
+    const auto unitAt = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(read[i]),
+                   b = static_cast<unsigned char>(read[i + 1]);
+        return bigEndian ? unsigned(a << 8 | b) : unsigned(b << 8 | a);
+    };
+    for (size_t at = read.size() & ~size_t(1); at >= 2;) {
+        at -= 2;
+        if (unitAt(at) != '\n') continue;
+        const size_t end = at >= 2 && unitAt(at - 2) == '\r' ? at - 2 : at;
+        if (end > 0) return {end, at + 2, false};
+        break;
+    }
+    size_t end = characterBoundaryBefore(encoding, read);
+    if (end == 0) end = read.size();
+    return {end, end, true};
+}
+
 }  // namespace pagora

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "book/text_encoding.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -38,5 +39,10 @@ struct ChunkCut {
     bool forced = false;
 };
 ChunkCut cutChunk(std::string_view read);
+
+// The same for a read of UTF-16 in `encoding`: the chunk ends before the last
+// line break (at a unit boundary), or at the read's end on a character
+// boundary when it has none.
+ChunkCut cutUtf16Chunk(std::string_view read, TextEncoding encoding);
 
 }  // namespace pagora

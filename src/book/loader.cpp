@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "book/book_start.h"
 #include "book/book_storage.h"
 #include "book/chunking.h"
 #include "book/decoding.h"
@@ -36,11 +37,6 @@ constexpr int64_t kRenewFrom = int64_t(32) << 20;  // books of this size and mor
 constexpr int64_t kRenewAfter = int64_t(8) << 20;  // file bytes wrapped
 // How far the reading runs ahead of the cleaning, in file bytes.
 constexpr int64_t kReadAhead = int64_t(8) << 20;
-// How much of the first read the first page may be wrapped from, ahead of
-// the first chunk (many pages of text), and the first glance at it (a page
-// of twenty-odd full lines of Chinese, and more).
-constexpr size_t kStartBytes = size_t(32) << 10;
-constexpr size_t kFirstGlanceBytes = size_t(2) << 10;
 
 // What a book's bytes are taken as; Undecided until the whole-book judgement
 // (looksLikeUtf8's 99 % rule over the tallies of all chunks) is certain.
@@ -77,27 +73,6 @@ struct Chunk {
 
     std::string_view text() const { return {data, size}; }
 };
-
-// Where a chunk of UTF-16 ends: before the last line break of the read (at
-// a unit boundary), or at its end on a character boundary when it has none.
-ChunkCut cutUtf16Chunk(std::string_view read, TextEncoding encoding) {
-    const bool bigEndian = encoding == TextEncoding::Utf16Be;
-    const auto unitAt = [&](size_t i) {
-        const auto a = static_cast<unsigned char>(read[i]),
-                   b = static_cast<unsigned char>(read[i + 1]);
-        return bigEndian ? unsigned(a << 8 | b) : unsigned(b << 8 | a);
-    };
-    for (size_t at = read.size() & ~size_t(1); at >= 2;) {
-        at -= 2;
-        if (unitAt(at) != '\n') continue;
-        const size_t end = at >= 2 && unitAt(at - 2) == '\r' ? at - 2 : at;
-        if (end > 0) return {end, at + 2, false};
-        break;
-    }
-    size_t end = characterBoundaryBefore(encoding, read);
-    if (end == 0) end = read.size();
-    return {end, end, true};
-}
 
 // A chunk of a converted book: the text read becomes the book text (UTF-8
 // text of a book whose every chunk may be UTF-8, or the encoding known from
@@ -182,7 +157,6 @@ class Loader {
     void wrap(Chunk& chunk, Encoding as);
     void collect(bool wait);
     void showStartAtOnce();
-    std::shared_ptr<const WrapBox> wrapStart(std::string_view start) const;
     bool showStart();
     void handToOnStart(BookModel::Boxes boxes);
     void onJobDone(size_t index);
@@ -477,50 +451,16 @@ void Loader::collect(bool wait) {
 }
 
 // The first page from the start of the first read, wrapped here while the
-// workers take the first chunks: a line is wrapped on its own, so the first
-// lines of any start that ends at a line break are the book's first lines.
-// Its encoding, while the judgement is open, is the one its own bytes suggest.
+// workers take the first chunks.
 void Loader::showStartAtOnce() {
     const Text start = std::exchange(startBytes_, {});
-    // As little of it as holds the page: each character in it is measured
-    // here, and the workers wait for what this thread measures.
-    for (size_t glance = kFirstGlanceBytes;; glance *= 4) {
-        if (auto box = wrapStart(std::string_view(start).substr(0, glance))) {
-            handToOnStart({std::move(box)});
-            pumpEvents(true);
-            return;
-        }
-        if (glance >= start.size()) return;  // the first chunk is awaited
+    std::optional<TextEncoding> known;
+    if (encoding_ != Encoding::Undecided) known = bookEncoding();
+    if (auto box =
+            wrapBookStart(start, known, settings_.wrapWidthPx, *advances_, settings_.startLines)) {
+        handToOnStart({std::move(box)});
+        pumpEvents(true);
     }
-}
-
-// The wrap box of `start` up to its last line break, or null when that holds
-// fewer than startLines display lines.
-std::shared_ptr<const WrapBox> Loader::wrapStart(std::string_view start) const {
-    const bool wide = encoding_ == Encoding::Converted && unitBytes(converted_) == 2;
-    const ChunkCut cut = wide ? cutUtf16Chunk(start, converted_) : cutChunk(start);
-    if (cut.forced) return nullptr;  // not one whole line
-    Text bytes(start.substr(0, cut.end));
-    Encoding as = encoding_;
-    if (as != Encoding::Converted) {
-        bytes.resize(dropNulAndSubInPlace(bytes.data(), bytes.size()));
-        if (as == Encoding::Undecided) {
-            Utf8Tally tally;
-            tallyUtf8From(bytes, 0, tally, true);
-            as =
-                tally.highBytes > 0 && tallyLooksLikeUtf8(tally) ? Encoding::Utf8 : Encoding::Cp936;
-        }
-    }
-    if (as != Encoding::Cp936) {
-        Text text;
-        appendAsBookText(as == Encoding::Utf8 ? TextEncoding::Utf8 : converted_, bytes, text, true);
-        bytes = std::move(text);
-    }
-    LineScratch scratch;
-    auto box = std::make_shared<const WrapBox>(
-        wrapChunk(std::move(bytes), settings_.wrapWidthPx, *advances_, scratch));
-    if (box->text().empty() || box->lineCount() < settings_.startLines) return nullptr;
-    return box;
 }
 
 // Hands the book's start to onStart once its chunks are wrapped, unless it is

@@ -41,7 +41,10 @@ struct OpenBook {
     Text currentBookPath;   // the book loaded last; empty before the first
     int32_t currentPage = 0;
     int32_t linesPerPage = 0;
-    bool loadRunning = false;        // a load is under way; further ones wait
+    bool loadRunning = false;  // a load is under way; further ones wait
+    // The canvas shows the first page of loadPath already (shown before the
+    // window first appeared): its load writes no progress over it.
+    bool startShown = false;
     std::vector<Text> pendingLoads;  // paths asked for during a load, in order
 };
 

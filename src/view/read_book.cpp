@@ -1,7 +1,9 @@
 #include "view/read_book.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "book/book_start.h"
 #include "book/chapter_search.h"
 #include "book/chunking.h"
 #include "book/freed_memory.h"
@@ -67,7 +69,7 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     };
     // The first page as soon as it is wrapped; the page count follows once
     // the book is whole. A book of one chunk is whole about as soon.
-    if (file.size() >= kEarlyPageFromBytes) {
+    if (file.size() >= kEarlyPageFromBytes && !startShown) {
         settings.startLines = std::max(1, state.book.linesPerPage);
         settings.onStart = [&state, &startShown](const BookModel& start) {
             drawBookStart(state, start);
@@ -101,6 +103,22 @@ std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& pat
         readBookChoice(files, bookChoicesFilePath(files), path, Text(kEncodingChoiceKey)));
 }
 
+bool showBookStart(ReaderState& state, const Text& path) {
+    state.book.loadPath = path;
+    std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
+    if (!file) return false;
+    bool unused = false;
+    BookLoadSettings settings = loadSettingsOf(state, path, *file, unused);
+    settings.startLines = std::max(1, state.book.linesPerPage);
+    if (!settings.advances)
+        settings.advances = std::make_shared<AdvanceTable>(*settings.measurer, settings.font);
+    const std::optional<BookModel> start = readBookStart(*file, settings, *settings.advances);
+    if (!start) return false;
+    drawBookStart(state, *start);
+    state.book.startShown = true;
+    return true;
+}
+
 bool readBook(ReaderState& state, BookRefusal* refusal) {
     BookRefusal ignored;
     BookRefusal& why = refusal ? *refusal : ignored;
@@ -111,14 +129,15 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     const Text path = state.book.loadPath;
     cancelFind(state);  // its hits are lines of the book that goes now
     resetBookModel(state.book);
-    showLoadStarted(state);
+    // Shown before the load (showBookStart): it stands in for the progress.
+    bool startShown = std::exchange(state.book.startShown, false);
+    if (!startShown) showLoadStarted(state);
     const int64_t t0 = state.toolkit.clock.uptimeMs();
 
     why = BookRefusal::Unreadable;
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
     LoadFailure failure = LoadFailure::None;
-    bool startShown = false;
     std::optional<BookModel> book =
         loadBook(*file, loadSettingsOf(state, path, *file, startShown), &failure);
     file.reset();

@@ -30,6 +30,13 @@ enum class BookRefusal {
 };
 bool readBook(ReaderState& state, BookRefusal* refusal = nullptr);
 
+// Draws the first page of the book at `path` from its first bytes, before
+// the book is loaded (drawBookStart's look: "....." for the page count), and
+// marks it shown (OpenBook::startShown) so that the load that follows writes
+// no progress over it. False, with nothing drawn, when the file cannot be
+// read or its start holds less than a page. Sets loadPath.
+bool showBookStart(ReaderState& state, const Text& path);
+
 // The encoding the reader chose for the book at `path`; none when it is
 // judged (or the choices file cannot be read).
 std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path);

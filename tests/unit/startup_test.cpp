@@ -4,6 +4,8 @@
 
 #include "fake/fake_toolkit.h"
 #include "settings/settings_file.h"
+#include "toolkit/codepage.h"
+#include "view/read_book.h"
 #include "view/title_page.h"
 
 namespace pagora {
@@ -51,6 +53,45 @@ TEST(Startup, FirstStartWritesDefaultsAndShowsTheResetMessageOnce) {
     ReaderState second(again.toolkit());
     onMainWindowCreated(second);
     EXPECT_TRUE(again.dialogs.messages.empty());
+}
+
+TEST(Startup, ABookToOpenShowsItsFirstPageInsteadOfTheTitlePage) {
+    std::string book;
+    for (int i = 1; i <= 200; ++i) book += "第" + std::to_string(i) + "行\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool shown;
+    } cases[] = {
+        {"长.txt", book, true},
+        {"短.txt", "只有一行\r\n", false},  // less than a page: the title page
+        {"无.txt", "", false},
+    };
+    for (const auto& c : cases) {
+        FakeToolkit fake;
+        fake.writeFile("Pagora.ini", "[字体]\r\n字体颜色=255\r\n");
+        if (c.bytes.size()) fake.writeFile(cp936ToUtf8(c.name), c.bytes);
+        ReaderState state(fake.toolkit());
+        onMainWindowCreated(state, fake.path(c.name));
+        EXPECT_EQ(state.book.startShown, c.shown) << c.name;
+        const auto& draws = fake.canvas.draws();
+        ASSERT_FALSE(draws.empty()) << c.name;
+        if (!c.shown) {
+            EXPECT_EQ(draws[0].text, "Pagora 小说阅读器") << c.name;
+            continue;
+        }
+        EXPECT_EQ(draws[0].text, "≡ 长  00001/.....");
+        EXPECT_EQ(draws[1].text, "第1行");
+        EXPECT_EQ(draws[1].color, 255u) << "in the page's colour";
+        EXPECT_EQ(int(draws.size()) - 1, state.book.linesPerPage);
+
+        // The load that follows writes no progress over it, and shows the page
+        // with its count.
+        ASSERT_TRUE(readBook(state));
+        EXPECT_FALSE(state.book.startShown);
+        EXPECT_EQ(fake.canvas.find("小说加载中,请耐心等候..."), nullptr);
+        EXPECT_EQ(fake.canvas.draws().size(), draws.size()) << "the page drawn before stays";
+    }
 }
 
 TEST(Startup, TitlePageDrawsBannerAndHelpInTheCanvasColour) {
