@@ -43,8 +43,9 @@ void adjustWindowSize(ReaderState& state) {
 void onWindowResized(ReaderState& state) {
     layOutPanel(state, state.toolkit.window.height());
     // A running load writes its progress on the canvas and draws the page
-    // when it is done.
-    if (state.book.loadRunning) return;
+    // when it is done; so does the load of a book whose first page is shown
+    // ahead of it.
+    if (state.book.loadRunning || state.book.startShown) return;
     if (state.book.pageCount > 0 && state.book.currentPage > 0) {
         drawPage(state, state.book.currentPage);
     } else {
