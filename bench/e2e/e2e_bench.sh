@@ -8,7 +8,10 @@
 #     characters) minus an empty start, with the character widths kept from
 #     an earlier run and without (a first start, or a new font);
 #   - the first page of each book, from the process's start, minus an empty
-#     start, beside an iconv command over the same file;
+#     start, beside an iconv command over the same file: the page under the
+#     status line as it finally stands, and the status line with the page
+#     count (a book of more than a chunk shows its first page before its
+#     page count is known);
 #   - peak resident memory once the chapter index is done, above an empty
 #     start, beside the file's size;
 #   - the memory left after the largest book is replaced by a small one,
@@ -68,7 +71,7 @@ empty_ms=()
 empty_kb=()
 for ((i = 0; i < runs; i++)); do
     out="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora")"
-    empty_ms+=("$(echo "$out" | field first_page_ms)")
+    empty_ms+=("$(echo "$out" | field page_ms)")
     empty_kb+=("$(echo "$out" | field hwm_kb)")
 done
 empty_start="$(printf '%s\n' "${empty_ms[@]}" | median)"
@@ -80,8 +83,8 @@ minimal="$build/bench/minimal-window"
 "$probe" capture "$GUI_TMP/minimal.ref" -- "$minimal" >/dev/null
 pair_empty=() pair_minimal=() pair_ratio=()
 for ((i = 0; i < runs; i++)); do
-    e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora" | field first_page_ms)"
-    m="$("$probe" open "$GUI_TMP/minimal.ref" -- "$minimal" | field first_page_ms)"
+    e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora" | field page_ms)"
+    m="$("$probe" open "$GUI_TMP/minimal.ref" -- "$minimal" | field page_ms)"
     pair_empty+=("$e") pair_minimal+=("$m") pair_ratio+=("$(ratio "$e" "$m")")
 done
 baseline_row="$(printf '| empty start beside a minimal Qt window | %s ms | %s ms | %s (≤ 1.3) |' \
@@ -101,22 +104,25 @@ for kind in gbk utf8; do
     path="$(book "$name" 2 "${flags[@]}")"
     "$probe" capture "$GUI_TMP/$name.ref" --title "$name" -- "$dir/pagora" "$path" >/dev/null
     for cache in kept none; do
-        diffs=() cpus=()
+        diffs=() counts=() cpus=()
         for ((i = 0; i < runs; i++)); do
             e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora")"
             [ "$cache" = none ] && rm -rf "$XDG_CACHE_HOME/pagora"
             p="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path")"
-            diffs+=("$(awk -v p="$(echo "$p" | field first_page_ms)" \
-                -v e="$(echo "$e" | field first_page_ms)" 'BEGIN { print p - e }')")
-            cpus+=("$(awk -v p="$(echo "$p" | field first_page_cpu_ms)" \
-                -v e="$(echo "$e" | field first_page_cpu_ms)" 'BEGIN { print p - e }')")
+            diffs+=("$(awk -v p="$(echo "$p" | field page_ms)" \
+                -v e="$(echo "$e" | field page_ms)" 'BEGIN { print p - e }')")
+            counts+=("$(awk -v p="$(echo "$p" | field first_page_ms)" \
+                -v e="$(echo "$e" | field page_ms)" 'BEGIN { print p - e }')")
+            cpus+=("$(awk -v p="$(echo "$p" | field page_cpu_ms)" \
+                -v e="$(echo "$e" | field page_cpu_ms)" 'BEGIN { print p - e }')")
         done
         label="widths kept from an earlier run"
         [ "$cache" = none ] && label="no widths kept (first start, or a new font)"
-        novel_rows+=("$(printf '| %s, %s MB, %s | %s ms | %s ms | %s ms | ≤ 30 ms |' "$name" \
+        novel_rows+=("$(printf '| %s, %s MB, %s | %s ms | %s ms | %s ms | %s ms | ≤ 30 ms |' "$name" \
             "$(awk -v b="$(stat -c %s "$path")" 'BEGIN { printf "%.1f", b / 1048576 }')" "$label" \
             "$(fmt "$(printf '%s\n' "${diffs[@]}" | median)" 0)" "$(fmt "$(printf '%s\n' "${diffs[@]}" | worst)" 0)" \
-            "$(fmt "$(printf '%s\n' "${cpus[@]}" | median)" 0)")")
+            "$(fmt "$(printf '%s\n' "${cpus[@]}" | median)" 0)" \
+            "$(fmt "$(printf '%s\n' "${counts[@]}" | median)" 0)")")
         echo "${novel_rows[-1]}"
     done
 done
@@ -161,13 +167,15 @@ for mb in "${sizes[@]}"; do
         [ "$mb" -ge 500 ] && n=$(((runs + 1) / 2))  # the large books: fewer runs
         # The warm-up: caches the file, and records what its first page looks like.
         "$probe" capture "$GUI_TMP/$name.ref" --title "$name" -- "$dir/pagora" "$path" >/dev/null
-        pages=() iconvs=() ratios=() peaks=()
+        pages=() iconvs=() ratios=() count_ratios=() peaks=()
         for ((i = 0; i < n; i++)); do
             ms="$("$probe" run -- "${iconv_cmd[@]}" | field ms)"
             out="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path")"
-            page="$(echo "$out" | field first_page_ms)"
+            page="$(echo "$out" | field page_ms)"
+            count="$(echo "$out" | field first_page_ms)"
             peak="$(echo "$out" | field hwm_kb)"
             iconvs+=("$ms")
+            count_ratios+=("$(ratio "$(awk -v p="$count" -v e="$empty_start" 'BEGIN { print p - e }')" "$ms")")
             pages+=("$(awk -v p="$page" -v e="$empty_start" 'BEGIN { print p - e }')")
             ratios+=("$(ratio "$(awk -v p="$page" -v e="$empty_start" 'BEGIN { print p - e }')" "$ms")")
             peaks+=("$(awk -v p="$peak" -v e="$empty_peak" -v b="$bytes" 'BEGIN { print (p - e) * 1024 / b }')")
@@ -176,8 +184,9 @@ for mb in "${sizes[@]}"; do
         ms="$(printf '%s\n' "${iconvs[@]}" | median)"
         r="$(printf '%s\n' "${ratios[@]}" | median)"
         m="$(printf '%s\n' "${peaks[@]}" | median)"
-        rows+=("$(printf '| %s, %s MB | %s ms | %s ms | %s (≤ %s) | %s (≤ 1.2) |' "$kind" "$mb" \
-            "$(fmt "$page" 0)" "$(fmt "$ms" 0)" "$(fmt "$r" 2)" "$limit" "$(fmt "$m" 2)")")
+        c="$(printf '%s\n' "${count_ratios[@]}" | median)"
+        rows+=("$(printf '| %s, %s MB | %s ms | %s ms | %s (≤ %s) | %s | %s (≤ 1.2) |' "$kind" "$mb" \
+            "$(fmt "$page" 0)" "$(fmt "$ms" 0)" "$(fmt "$r" 2)" "$limit" "$(fmt "$c" 2)" "$(fmt "$m" 2)")")
         echo "${rows[-1]}"
     done
 done
@@ -238,12 +247,12 @@ echo "| start | pagora, empty | minimal Qt window | ratio, run for run |"
 echo "|---|---|---|---|"
 echo "$baseline_row"
 echo
-echo "| a real novel's first page | minus an empty start, run for run: median | worst | its CPU time above the empty start's (median; ticks of 10 ms) | target |"
-echo "|---|---|---|---|---|"
+echo "| a real novel's first page | minus an empty start, run for run: median | worst | its CPU time above the empty start's (median; ticks of 10 ms) | with the page count shown: median | target |"
+echo "|---|---|---|---|---|---|"
 printf '%s\n' "${novel_rows[@]}"
 echo
-echo "| book | first page, minus an empty start ($(fmt "$empty_start" 0) ms) | iconv command | ratio | peak memory above the empty start ÷ file size |"
-echo "|---|---|---|---|---|"
+echo "| book | first page, minus an empty start ($(fmt "$empty_start" 0) ms) | iconv command | ratio | ratio with the page count shown | peak memory above the empty start ÷ file size |"
+echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
 echo "| memory given back | resident |"

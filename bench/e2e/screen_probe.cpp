@@ -7,15 +7,19 @@
 //       Runs CMD to its end; prints "ms=<wall time>".
 //   screen-probe capture REF [--title NAME] [--keep] -- CMD...
 //       Starts CMD, waits for its main window (and for the title NAME), lets it
-//       settle, writes the window's status strip to REF and ends CMD (unless
+//       settle, writes the window's status strip to REF and the page under it
+//       to REF.page, and ends CMD (unless
 //       --keep: then prints "pid=<pid>").
 //   screen-probe open REF [--keep] -- CMD...
-//       Starts CMD and times until its status strip shows exactly REF, then
-//       waits until the process is idle (no CPU time for 1 s: the chapter
-//       index is done). Prints "window_ms= first_page_ms= first_page_cpu_ms=
-//       idle_ms= hwm_kb= rss_kb=", and "pid=" with --keep (otherwise CMD is
-//       ended). The CPU time (all its threads, in clock ticks) is what a
-//       machine busy with other work does not stretch.
+//       Starts CMD and times until the page under its status strip shows
+//       exactly REF.page (page_ms) and its status strip exactly REF
+//       (first_page_ms: with the page count), then waits until the process is
+//       idle (no CPU time for 1 s: the chapter index is done). Prints
+//       "window_ms= page_ms= page_cpu_ms= page_ui_ms= first_page_ms=
+//       first_page_cpu_ms= idle_ms= hwm_kb= rss_kb=", and "pid=" with --keep
+//       (otherwise CMD is ended). The CPU times (of all threads; page_ui_ms
+//       of the main thread alone) come from the scheduler's own count: what
+//       a machine busy with other work does not stretch.
 //   screen-probe clicks PID COUNT HOLD_MS
 //       COUNT clicks on text pixels of the right half of PID's page (press,
 //       hold HOLD_MS, release), each timed from the release to the moment the
@@ -37,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -48,6 +53,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kStripHeight = 24;  // the status line is drawn at y = 6 in a 10 pt face
+constexpr int kPageHeight = 476;  // below the strip, to the default window's bottom
 const auto kPoll = std::chrono::microseconds(
     std::getenv("PROBE_POLL_US") ? std::atoi(std::getenv("PROBE_POLL_US")) : 1000);
 
@@ -183,6 +189,13 @@ struct Display {
         return pixels(xy->first, xy->second, 400, kStripHeight);
     }
 
+    // The page under the status strip.
+    std::optional<std::string> page(xcb_window_t w) {
+        const auto xy = origin(w);
+        if (!xy) return std::nullopt;
+        return pixels(xy->first, xy->second + kStripHeight, 400, kPageHeight);
+    }
+
     void fake(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
         xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, root, int16_t(x), int16_t(y), 0);
         xcb_flush(c);
@@ -232,6 +245,23 @@ long long cpuTicks(pid_t pid) {
         }
     }
     return utime + stime;
+}
+
+// Time on a CPU, in ms to the nanosecond, of the process's main thread (the
+// UI thread) and of all its threads; -1 when it is gone.
+std::pair<double, double> cpuMs(pid_t pid) {
+    const auto runMs = [](const std::string& statPath) {
+        std::ifstream in(statPath);
+        long long ns = -1;
+        return in >> ns ? double(ns) / 1e6 : -1.0;
+    };
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task/";
+    const double ui = runMs(dir + std::to_string(pid) + "/schedstat");
+    double all = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(dir, error))
+        all += std::max(0.0, runMs(task.path().string() + "/schedstat"));
+    return {ui, ui < 0 ? -1.0 : all};
 }
 
 long long statusKb(pid_t pid, const char* key) {
@@ -300,8 +330,10 @@ int commandCapture(const std::string& ref, const std::string& title, bool keep, 
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     }
     const auto strip = d.strip(w);
-    if (!strip) die("the status strip could not be read");
+    const auto page = d.page(w);
+    if (!strip || !page) die("the status strip could not be read");
     std::ofstream(ref, std::ios::binary) << *strip;
+    std::ofstream(ref + ".page", std::ios::binary) << *page;
     if (keep) {
         std::printf("pid=%d\n", int(pid));
     } else {
@@ -310,27 +342,53 @@ int commandCapture(const std::string& ref, const std::string& title, bool keep, 
     return 0;
 }
 
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
 int commandOpen(const std::string& refPath, bool keep, char** argv) {
-    std::ifstream in(refPath, std::ios::binary);
-    const std::string ref((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (ref.empty()) die("no reference strip in " + refPath);
+    const std::string ref = fileBytes(refPath);
+    const std::string refPage = fileBytes(refPath + ".page");
+    if (ref.empty() || refPage.empty()) die("no reference strip in " + refPath);
     Display d;
     const auto t0 = Clock::now();
     const pid_t pid = launch(argv);
     const xcb_window_t w = waitForWindow(d, pid);
     const double windowMs = msSince(t0);
-    double firstPageMs = -1, firstPageCpuMs = -1;
-    while (msSince(t0) < 600000) {
-        if (const auto strip = d.strip(w); strip && *strip == ref) {
+    double pageMs = -1, pageCpuMs = -1, pageUiMs = -1, firstPageMs = -1, firstPageCpuMs = -1;
+    // The page is a large read for the X server, which shares the cores with
+    // the reader: it is read only for 100 ms after each change of the strip
+    // (the reader draws the page with its status line), first, so that when
+    // both come in one frame the page is not later. Once the strip is right,
+    // the page has two more seconds to be.
+    std::string lastStrip;
+    auto pageWatchEnd = Clock::now();
+    while (msSince(t0) < 600000 && (firstPageMs < 0 || pageMs < 0)) {
+        if (firstPageMs >= 0 && msSince(t0) > firstPageMs + 2000) break;
+        const auto strip = d.strip(w);
+        if (strip && *strip != lastStrip) {
+            lastStrip = *strip;
+            pageWatchEnd = Clock::now() + std::chrono::milliseconds(100);
+        }
+        if (pageMs < 0 && (Clock::now() < pageWatchEnd || firstPageMs >= 0)) {
+            if (const auto page = d.page(w); page && *page == refPage) {
+                pageMs = msSince(t0);
+                std::tie(pageUiMs, pageCpuMs) = cpuMs(pid);
+            }
+        }
+        if (firstPageMs < 0 && strip && *strip == ref) {
             firstPageMs = msSince(t0);
-            firstPageCpuMs = double(cpuTicks(pid)) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
-            break;
+            firstPageCpuMs = cpuMs(pid).second;
+            continue;
         }
         std::this_thread::sleep_for(kPoll);
     }
     waitIdle(pid);
-    std::printf("window_ms=%.1f first_page_ms=%.1f first_page_cpu_ms=%.0f idle_ms=%.1f ", windowMs,
-                firstPageMs, firstPageCpuMs, msSince(t0));
+    std::printf(
+        "window_ms=%.1f page_ms=%.1f page_cpu_ms=%.1f page_ui_ms=%.1f first_page_ms=%.1f "
+        "first_page_cpu_ms=%.1f idle_ms=%.1f ",
+        windowMs, pageMs, pageCpuMs, pageUiMs, firstPageMs, firstPageCpuMs, msSince(t0));
     printMemory(pid);
     if (keep) {
         std::printf("pid=%d\n", int(pid));

@@ -175,6 +175,7 @@ class Loader {
     void cleanAndJudge(Chunk& chunk, bool deferred);
     void wrap(Chunk& chunk, Encoding as);
     void collect(bool wait);
+    bool showStart();
     void onJobDone(size_t index);
     void tryDecide();
     void decide(Encoding encoding);
@@ -217,6 +218,8 @@ class Loader {
     bool tooLarge_ = false;
     bool rereadFailed_ = false;
     bool waitingWork_ = bool(settings_.whileWaiting);  // it may have some left
+    bool readDone_ = false;
+    bool startShown_ = settings_.startLines <= 0 || !settings_.onStart;
     SteadyClock::time_point lastPump_ = SteadyClock::now();
 
     // Shared with the workers.
@@ -253,6 +256,7 @@ std::optional<BookModel> Loader::run(LoadFailure& failure) {
         // read would stand beside the first workers' font memory.
         while (position_ - cleanedFileBytes_ > kReadAhead && outstanding_ > 0) collect(true);
     }
+    readDone_ = true;
     if (settings_.onRead) settings_.onRead();
     // The UI thread's own work comes before the events while the workers are
     // busy: the next page needs it, the progress shown can wait that long.
@@ -467,7 +471,32 @@ void Loader::collect(bool wait) {
         done.swap(done_);
     }
     for (size_t index : done) onJobDone(index);
-    pumpEvents();
+    pumpEvents(!done.empty() && showStart());
+}
+
+// Hands the book's start to onStart once it is wrapped, unless it is the
+// whole book (then it is shown whole); true when it did.
+bool Loader::showStart() {
+    if (startShown_ || cancelled_ || tooLarge_) return false;
+    BookModel::Boxes boxes;
+    int64_t lines = 0;
+    size_t used = 0;
+    for (; used < chunks_.size() && lines < settings_.startLines; ++used) {
+        const Chunk& chunk = chunks_[used];
+        if (chunk.busy || !chunk.box) return false;
+        // Wrapped in a hope the judgement has since turned down: wrapped anew soon.
+        if (encoding_ != Encoding::Undecided && chunk.wrappedAs != encoding_ &&
+            chunk.tally.highBytes > 0)
+            return false;
+        if (chunk.box->text().empty()) continue;  // left out of the book too
+        boxes.push_back(chunk.box);
+        lines += chunk.box->lineCount();
+    }
+    if (lines < settings_.startLines || (readDone_ && used == chunks_.size())) return false;
+    startShown_ = true;
+    if (auto start = BookModel::fromBoxes(std::move(boxes), bookEncoding()))
+        settings_.onStart(*start);
+    return true;
 }
 
 void Loader::onJobDone(size_t index) {

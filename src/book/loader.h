@@ -30,6 +30,14 @@ struct BookLoadSettings {
     // for as long as it returns true: a little work at a time (a millisecond
     // or less), done while the workers load.
     std::function<bool()> whileWaiting;
+    // Once the book's first `startLines` display lines are wrapped while the
+    // rest still loads, `onStart` is called once with a model of the boxes
+    // that hold them, so the first page can be shown before the book is
+    // whole. While the whole-book encoding judgement is open they are wrapped
+    // in the encoding their own bytes suggest, which the judgement may still
+    // overturn. The model lives for the call only. 0: never called.
+    int64_t startLines = 0;
+    std::function<void(const BookModel& start)> onStart;
     unsigned workerThreads = 0;  // 0: one per hardware thread
     // The encoding the reader chose for the book; none: judged from its bytes.
     std::optional<TextEncoding> encoding;

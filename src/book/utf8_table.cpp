@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "book/decoding.h"
 
@@ -53,33 +54,134 @@ uint32_t fourByteIndex(const unsigned char* s) {
            (s[3] - 0x30);
 }
 
+// The code point of the code page's character `bytes` (one or two), or 0.
+uint32_t decodeOne(iconv_t cd, const char* bytes, size_t n) {
+    char in[2] = {bytes[0], n > 1 ? bytes[1] : '\0'};
+    char* src = in;
+    size_t inLeft = n;
+    char32_t out[2];
+    char* dst = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    const size_t rc = iconv(cd, &src, &inLeft, &dst, &outLeft);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (rc == size_t(-1) || inLeft != 0 || outLeft != sizeof out - 4) return 0;
+    return out[0];
+}
+
+void setEntry(uint32_t cp, uint32_t code) {
+    gCodes[cp] = code;
+    const uint32_t n = code >> 24;
+    if (n == 2 && cp >= 0x800) gTwoByteCodes[cp] = uint16_t(code);
+}
+
+constexpr bool isSurrogate(uint32_t cp) {
+    return cp >= 0xD800 && cp <= 0xDFFF;
+}
+
+// Each character the code page has: its codes decoded one by one (about
+// 22,000, far fewer than the characters it lacks). A character two codes
+// decode to is left for the encoder to settle; true when there was one.
+bool fillFromCodePage(iconv_t decoder, std::vector<uint8_t>& claims) {
+    bool ambiguous = false;
+    const auto claim = [&](uint32_t cp, uint32_t code) {
+        if (cp < 0x80 || cp >= 0x10000 || isSurrogate(cp)) return;
+        if (claims[cp]++ == 0) {
+            setEntry(cp, code);
+        } else {
+            gCodes[cp] = gTwoByteCodes[cp] = 0;
+            ambiguous = true;
+        }
+    };
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        const char one = char(b);
+        claim(decodeOne(decoder, &one, 1), 1u << 24 | b);
+    }
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            const char two[2] = {char(lead), char(trail)};
+            claim(decodeOne(decoder, two, 2), 2u << 24 | lead << 8 | trail);
+        }
+    }
+    return ambiguous;
+}
+
+// The characters the code page lacks, through GB18030 in a few large
+// conversions: four bytes become their sequence number; one or two bytes
+// (GB18030's own codes beyond the code page would read back as other
+// characters) and characters it refuses become kLacking. `cps` are in order.
+void fillFromGb18030(iconv_t wide, const std::vector<uint32_t>& cps) {
+    Text utf8;
+    utf8.reserve(cps.size() * 3);
+    for (uint32_t cp : cps) {
+        char in[3];
+        utf8.append(in, utf8Of(cp, in));
+    }
+    Text out(cps.size() * 4, '\0');
+    char* src = utf8.data();
+    size_t inLeft = utf8.size();
+    size_t next = 0;  // the first character in `cps` not yet filled
+    while (next < cps.size()) {
+        char* dst = out.data();
+        size_t outLeft = out.size();
+        const size_t rc = iconv(wide, &src, &inLeft, &dst, &outLeft);
+        // Every character converted lies in `out`, one after the other.
+        const auto* o = reinterpret_cast<const unsigned char*>(out.data());
+        const auto* const end = reinterpret_cast<const unsigned char*>(dst);
+        while (o < end && next < cps.size()) {
+            const size_t n = o[0] < 0x80 ? 1 : end - o >= 2 && o[1] >= 0x30 && o[1] <= 0x39 ? 4 : 2;
+            gCodes[cps[next++]] = n == 4 ? kFour | fourByteIndex(o) : kLacking;
+            o += n;
+        }
+        if (rc != size_t(-1) || next >= cps.size()) break;
+        // Refused: this character is lacking, the conversion goes on after it.
+        iconv(wide, nullptr, nullptr, nullptr, nullptr);
+        gCodes[cps[next]] = kLacking;
+        const size_t skip = utf8Of(cps[next++], out.data());
+        src += skip;
+        inLeft -= std::min(inLeft, skip);
+    }
+}
+
 const uint32_t* codeTable() {
     static const bool filled = [] {
-        iconv_t cd = iconv_open("CP936", "UTF-8");
-        if (cd == iconv_t(-1)) return false;  // every character then takes the slow way
-        iconv_t wide = iconv_open("GB18030", "UTF-8");
-        for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-            char in[3];
-            unsigned char out[4];
-            const size_t inLeft = utf8Of(cp, in);
-            const size_t n = convertOne(cd, in, inLeft, reinterpret_cast<char*>(out));
-            if (n == 1 || n == 2) {
-                gCodes[cp] =
-                    (uint32_t(n) << 24) | (n == 2 ? (uint32_t(out[0]) << 8 | out[1]) : out[0]);
-                if (n == 2 && cp >= 0x800) gTwoByteCodes[cp] = uint16_t(out[0] << 8 | out[1]);
-                continue;
-            }
-            // The code page lacks it: GB18030's four bytes, when that is what
-            // GB18030 gives (its few two-byte codes beyond the code page would
-            // read back as other characters).
-            const size_t wideN = wide == iconv_t(-1)
-                                     ? 0
-                                     : convertOne(wide, in, inLeft, reinterpret_cast<char*>(out));
-            gCodes[cp] = wideN == 4 ? kFour | fourByteIndex(out) : kLacking;
+        iconv_t decoder = iconv_open("UTF-32LE", "CP936");
+        iconv_t encoder = iconv_open("CP936", "UTF-8");
+        if (decoder == iconv_t(-1) || encoder == iconv_t(-1)) {
+            if (decoder != iconv_t(-1)) iconv_close(decoder);
+            if (encoder != iconv_t(-1)) iconv_close(encoder);
+            return false;  // every character then takes the slow way
         }
-        if (wide != iconv_t(-1)) iconv_close(wide);
-        iconv_close(cd);
+        std::vector<uint8_t> claims(0x10000);
+        const bool ambiguous = fillFromCodePage(decoder, claims);
+        iconv_close(decoder);
+        std::vector<uint32_t> lacking;
+        for (uint32_t cp = 0x80; cp < 0x10000; ++cp) {
+            if (isSurrogate(cp) || gCodes[cp] != 0) continue;
+            // Settled by the encoder: characters two codes decode to, and
+            // (should the code page encode a character no code decodes to)
+            // every one no code claimed, when any was ambiguous.
+            if (claims[cp] > 1 || (ambiguous && claims[cp] == 0)) {
+                char in[3];
+                unsigned char out[4];
+                const size_t n =
+                    convertOne(encoder, in, utf8Of(cp, in), reinterpret_cast<char*>(out));
+                if (n == 1 || n == 2) {
+                    setEntry(
+                        cp, uint32_t(n) << 24 | (n == 2 ? uint32_t(out[0]) << 8 | out[1] : out[0]));
+                    continue;
+                }
+            }
+            lacking.push_back(cp);
+        }
+        iconv_close(encoder);
+        iconv_t wide = iconv_open("GB18030", "UTF-8");
+        if (wide != iconv_t(-1)) {
+            fillFromGb18030(wide, lacking);
+            iconv_close(wide);
+        } else {
+            for (uint32_t cp : lacking) gCodes[cp] = kLacking;
+        }
         return true;
     }();
     (void)filled;

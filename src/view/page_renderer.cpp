@@ -9,19 +9,50 @@
 namespace pagora {
 namespace {
 
-void drawHeader(ReaderState& state) {
+Text headerOf(ReaderState& state) {
     Text header = statusLine(state.book);
     if (state.autoTurn.active) header += "   [自动翻页..]";
     if (!state.notices.statusNote.empty())
         header += "   [" + std::exchange(state.notices.statusNote, {}) + "]";
-    state.toolkit.canvas.drawText(kStatusLeft, kStatusTop, header);
+    return header;
+}
+
+// Draws page `page` of `book` under `header`.
+void drawPageOf(ReaderState& state, const OpenBook& book, int32_t page, const Text& header) {
+    Canvas& canvas = state.toolkit.canvas;
+    canvas.clear();
+    const std::vector<Text> pieces = splitText(pageText(book, page), kLineSeparator);
+
+    FontSpec headerFont = canvas.font();
+    headerFont.bold = true;
+    headerFont.sizePt = 10;
+    canvas.setFont(headerFont);
+    const bool withHeader = book.linesPerPage >= kLinesForHeader;
+    if (withHeader) canvas.drawText(kStatusLeft, kStatusTop, header);
+
+    canvas.setTextColor(state.look.fontColor);
+    canvas.setFont(state.look.font);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (withHeader) {
+            if (pieces[i].empty()) continue;  // an empty line keeps its place
+            const double y = double(i) * (double(state.look.font.sizePt) + kLineGap) + kTextTop;
+            canvas.drawText(kTextLeft, int(y), pieces[i]);
+        } else {
+            const double y = double(i) * (double(state.look.font.sizePt) + kCompactLineGap);
+            canvas.drawText(kStatusLeft, int(y), ">>" + pieces[i]);
+        }
+    }
+}
+
+// The status line with `count` for the page count.
+Text statusLineWith(const OpenBook& book, const Text& count) {
+    return "≡ " + bookNameOf(book.loadPath) + "  " + zeroPad(book.currentPage, 5) + "/" + count;
 }
 
 }  // namespace
 
 Text statusLine(const OpenBook& book) {
-    return "≡ " + bookNameOf(book.loadPath) + "  " + zeroPad(book.currentPage, 5) + "/" +
-           zeroPad(book.pageCount, 5);
+    return statusLineWith(book, zeroPad(book.pageCount, 5));
 }
 
 Text pageText(const OpenBook& open, int32_t page) {
@@ -49,31 +80,19 @@ Text pageText(const OpenBook& open, int32_t page) {
 
 bool drawPage(ReaderState& state, int32_t page) {
     if (page < 1 || page > state.book.pageCount) return false;
-    Canvas& canvas = state.toolkit.canvas;
-    canvas.clear();
     state.book.currentPage = page;
-    const std::vector<Text> pieces = splitText(pageText(state.book, page), kLineSeparator);
-
-    FontSpec headerFont = canvas.font();
-    headerFont.bold = true;
-    headerFont.sizePt = 10;
-    canvas.setFont(headerFont);
     const bool withHeader = state.book.linesPerPage >= kLinesForHeader;
-    if (withHeader) drawHeader(state);
-
-    canvas.setTextColor(state.look.fontColor);
-    canvas.setFont(state.look.font);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (withHeader) {
-            if (pieces[i].empty()) continue;  // an empty line keeps its place
-            const double y = double(i) * (double(state.look.font.sizePt) + kLineGap) + kTextTop;
-            canvas.drawText(kTextLeft, int(y), pieces[i]);
-        } else {
-            const double y = double(i) * (double(state.look.font.sizePt) + kCompactLineGap);
-            canvas.drawText(kStatusLeft, int(y), ">>" + pieces[i]);
-        }
-    }
+    drawPageOf(state, state.book, page, withHeader ? headerOf(state) : Text());
     return true;
+}
+
+void drawBookStart(ReaderState& state, const BookModel& start) {
+    OpenBook book;
+    book.loadPath = state.book.loadPath;
+    book.model = start;
+    book.linesPerPage = state.book.linesPerPage;
+    book.currentPage = 1;
+    drawPageOf(state, book, 1, statusLineWith(book, "....."));
 }
 
 void redrawCurrentPage(ReaderState& state) {

@@ -22,6 +22,11 @@ Text pageText(const OpenBook& book, int32_t page);
 // (always while no book is loaded or a load runs).
 bool drawPage(ReaderState& state, int32_t page);
 
+// Draws the first page of a book still loading from `start`, the boxes that
+// hold it (the loader's onStart): the status line shows "....." for the page
+// count, and nothing in the state changes.
+void drawBookStart(ReaderState& state, const BookModel& start);
+
 // Draws currentPage again and then renews the mouse watch (installMouseHook);
 // does nothing while no book is loaded.
 void redrawCurrentPage(ReaderState& state);

@@ -41,6 +41,10 @@ void showLoadStarted(ReaderState& state) {
     canvas.drawText(kTextLeft, progressY(0), "小说加载中,请耐心等候...");
 }
 
+// Books from this size on take long enough to load (some 20 ms and more on
+// two cores) for their first page to be shown before the rest is wrapped.
+constexpr int64_t kEarlyPageFromBytes = int64_t(8) << 20;
+
 // Books from this size on load long enough (some 50 ms and more) for the
 // first page's glyphs to be made while the workers load them.
 constexpr int64_t kSpareTimeFromBytes = int64_t(16) << 20;
@@ -90,7 +94,10 @@ class FirstPageGlyphs {
     size_t done_ = 0;
 };
 
-BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file) {
+// `startShown` turns true once the first page stands where the progress texts
+// would go: they are not drawn over it.
+BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file,
+                                bool& startShown) {
     BookLoadSettings settings;
     settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
@@ -103,13 +110,25 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     if (!helpers.workers) helpers.workers = std::make_shared<WorkerPool>();
     settings.pool = helpers.workers.get();
     Canvas& canvas = state.toolkit.canvas;
-    settings.onRead = [&canvas] { canvas.drawText(kTextLeft, progressY(1), "小说加载30%..."); };
+    settings.onRead = [&canvas, &startShown] {
+        if (!startShown) canvas.drawText(kTextLeft, progressY(1), "小说加载30%...");
+    };
+    // A long load shows the first page as soon as it is wrapped; the page
+    // count follows once the book is whole. In a short one the page would
+    // only be drawn twice.
+    if (file.size() >= kEarlyPageFromBytes) {
+        settings.startLines = std::max(1, state.book.linesPerPage);
+        settings.onStart = [&state, &startShown](const BookModel& start) {
+            drawBookStart(state, start);
+            startShown = true;
+        };
+    }
     // Only a load that lasts leaves the UI thread time to spare: in a short
     // one the glyphs would take a core from the workers and be made no
     // sooner than the page is drawn.
     if (file.size() >= kSpareTimeFromBytes) {
         auto glyphs = std::make_shared<FirstPageGlyphs>(state, file, settings.encoding);
-        settings.whileWaiting = [glyphs] { return glyphs->step(); };
+        settings.whileWaiting = [glyphs, &startShown] { return !startShown && glyphs->step(); };
     }
     return settings;
 }
@@ -155,7 +174,9 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
     LoadFailure failure = LoadFailure::None;
-    std::optional<BookModel> book = loadBook(*file, loadSettingsOf(state, path, *file), &failure);
+    bool startShown = false;
+    std::optional<BookModel> book =
+        loadBook(*file, loadSettingsOf(state, path, *file, startShown), &failure);
     file.reset();
     // The widths it measured are written once the page is up.
     state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });
@@ -164,7 +185,7 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
         if (failure == LoadFailure::TooLarge) why = BookRefusal::TooLarge;
         return false;
     }
-    state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
+    if (!startShown) state.toolkit.canvas.drawText(kTextLeft, progressY(2), "小说加载60%...");
     if (!holdsText(*book)) {
         why = BookRefusal::Empty;
         return false;
@@ -175,8 +196,9 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     state.book.currentPage = 1;
     state.book.currentBookPath = path;
     const double seconds = double(state.toolkit.clock.uptimeMs() - t0) / 1000.0;
-    state.toolkit.canvas.drawText(kTextLeft, progressY(3),
-                                  "小说加载完成...耗时" + realToText(seconds) + "s");
+    if (!startShown)
+        state.toolkit.canvas.drawText(kTextLeft, progressY(3),
+                                      "小说加载完成...耗时" + realToText(seconds) + "s");
     state.panel.mode = PanelMode::Chapters;
     return true;
 }

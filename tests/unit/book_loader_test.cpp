@@ -362,6 +362,7 @@ TEST_F(LoaderTest, AFileThatShrinksWhileItIsRead) {
     const std::string gbk = tools::generateBook({1 << 20, false, false, 5});
     const std::string utf8 = cp936ToUtf8(gbk);
     fake.writeFile("emptied.txt", utf8 + utf8 + gbk);
+    state.book.linesPerPage = 1 << 30;  // no first page before the whole book: the progress shows
     state.book.loadPath = fake.path("emptied.txt");
     fake.events.onProcess = [&] {  // the first events once the whole file is read
         const auto& draws = fake.canvas.draws();
@@ -464,6 +465,39 @@ TEST_F(LoaderTest, PageCountFollowsLinesPerPage) {
     state.book.linesPerPage = 20;
     ASSERT_TRUE(load("101.txt", book));
     EXPECT_EQ(state.book.pageCount, 6);
+}
+
+TEST_F(LoaderTest, TheFirstPageShowsBeforeTheRestOfTheBook) {
+    const std::string gbk = tools::generateBook({9 << 20, false, false, 14});
+    const std::u16string wide = cp936ToUtf16(gbk);
+    const struct {
+        const char* label;
+        std::string book;
+    } cases[] = {
+        {"code page 936", gbk},
+        {"UTF-8, wrapped in hope before the judgement", cp936ToUtf8(gbk)},
+        {"UTF-16 with its mark, converted",
+         "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load("起始.txt", c.book)) << c.label;
+        expectConsistentModel();
+        // The canvas was last cleared for the book's start: its header, then
+        // the page as it stands once the book is whole, and no progress text
+        // written over it.
+        const std::vector<std::string> drawn = drawnTexts();
+        ASSERT_FALSE(drawn.empty()) << c.label;
+        const auto header = drawn.begin();
+        EXPECT_EQ(*header, "≡ 起始  00001/.....") << c.label;
+        std::vector<std::string> lines;
+        for (const Text& line : splitText(pageText(state.book, 1), kLineSeparator))
+            if (!line.empty()) lines.push_back(line);
+        EXPECT_EQ(firstDifference(std::vector<std::string>(header + 1, drawn.end()), lines), "")
+            << c.label;
+    }
+    // A book of a few chunks loads too fast for that: its page is drawn once.
+    ASSERT_TRUE(load("短.txt", numberedLines(3 << 20)));
+    EXPECT_EQ(drawnTexts().back().rfind("小说加载完成", 0), 0u) << drawnTexts().back();
 }
 
 TEST_F(LoaderTest, LinesFitTheWindowLessForty) {
