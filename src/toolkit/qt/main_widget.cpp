@@ -82,6 +82,10 @@ CanvasWidget::CanvasWidget(QtCanvas& canvas, QWidget* parent) : QWidget(parent),
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
+    if (!painted_) {
+        painted_ = true;
+        if (onFirstPainted) QTimer::singleShot(0, this, onFirstPainted);
+    }
     QPainter painter(this);
     if (transparentKey_) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -131,7 +135,10 @@ MainWidget::MainWidget(QtCanvas& canvas)
     scrollBar_ = makeControl<QScrollBar>(page, Control::ScrollBar, false, Qt::Vertical);
     setUpPanelBar(scrollBar_, [this] { return events_; });
     sizingFrame_ = new SizingFrame(this);
-    setWindowIcon(readerIcon());
+    // The icons are drawn once the page is on screen; a window that is never
+    // painted (wholly transparent) gets them a moment later.
+    canvasWidget_->onFirstPainted = [this] { onFirstShown(); };
+    QTimer::singleShot(1000, this, [this] { onFirstShown(); });
     // Ctrl+F while the reader is the active window: as the menu's 查找.
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] {
@@ -200,6 +207,14 @@ QRegion MainWidget::visibleChildren() const {
     return region;
 }
 
+const QRegion& MainWidget::lettersOf(Color key) {
+    // A page drawn once asks for its shape more than once (the change it
+    // reported, the reader's own refresh): its pixels are read once.
+    if (!letters_ || letters_->changes != canvas_.changes() || letters_->key != key)
+        letters_ = Letters{canvas_.changes(), key, regionNotKeyed(canvas_.image(), key)};
+    return letters_->region;
+}
+
 void MainWidget::refreshShape() {
     refreshPending_ = false;
     if (!testAttribute(Qt::WA_WState_Created) || gone_) {
@@ -222,9 +237,8 @@ void MainWidget::refreshShape() {
     } else if (alpha_ == 0) {
         wanted.kind = Shape::Nothing;
     } else {
-        wanted.region = (regionNotKeyed(canvas_.image(), *key_).translated(canvasWidget_->pos()) +
-                         visibleChildren()) &
-                        rect();
+        wanted.region =
+            (lettersOf(*key_).translated(canvasWidget_->pos()) + visibleChildren()) & rect();
         wanted.kind = wanted.region.isEmpty() ? Shape::Nothing : Shape::Letters;
     }
     const bool switching = blend != blended_;
@@ -345,7 +359,17 @@ void MainWidget::changeEvent(QEvent* event) {
     }
 }
 
+void MainWidget::onFirstShown() {
+    if (std::exchange(firstShown_, true)) return;
+    setWindowIcon(readerIcon());
+    if (pendingTrayTip_) showTrayIcon(*std::exchange(pendingTrayTip_, std::nullopt));
+}
+
 void MainWidget::showTrayIcon(const QString& tip) {
+    if (!firstShown_) {
+        pendingTrayTip_ = tip;
+        return;
+    }
     if (!tray_) {
         tray_ = std::make_unique<QSystemTrayIcon>(readerIcon());
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
@@ -367,6 +391,7 @@ void MainWidget::showTrayIcon(const QString& tip) {
 }
 
 void MainWidget::removeTrayIcon() {
+    pendingTrayTip_.reset();
     tray_.reset();
 }
 

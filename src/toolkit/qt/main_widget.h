@@ -26,6 +26,8 @@ class CanvasWidget : public QWidget {
     // While set, receives the canvas's mouse moves (with a button down) and
     // releases instead of the reader.
     std::function<void(QMouseEvent*)> onPointer;
+    // Called from the event loop once after the first paint.
+    std::function<void()> onFirstPainted;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +39,7 @@ class CanvasWidget : public QWidget {
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
     std::optional<Color> transparentKey_;
+    bool painted_ = false;
 };
 
 // The frameless main window "Pagora" with the controls of its form, named as
@@ -103,9 +106,10 @@ class MainWidget : public QWidget {
     void resizeInteractively();
 
     // The tray icon with its tip; its clicks are reported as tray events.
+    // Asked for before the page is first on screen, it is made afterwards.
     void showTrayIcon(const QString& tip);
     void removeTrayIcon();
-    bool hasTrayIcon() const { return tray_ != nullptr; }
+    bool hasTrayIcon() const { return tray_ != nullptr || pendingTrayTip_.has_value(); }
 
     // Hides the window and ends the program's loop (onClosed), without
     // reporting to the reader.
@@ -148,6 +152,11 @@ class MainWidget : public QWidget {
     QWidget* sizingFrame_;  // shown during an interactive resize only
     ContextMenu contextMenu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    // What waits for the first page on screen: the icons (drawn, and handed
+    // to the tray, only then).
+    bool firstShown_ = false;
+    std::optional<QString> pendingTrayTip_;
+    void onFirstShown();
 
     std::optional<Color> key_;  // none until layering is set
     int alpha_ = 255;
@@ -167,6 +176,14 @@ class MainWidget : public QWidget {
     bool alphaVisual_ = false;         // shapeWindow_ has an alpha channel
     std::optional<bool> compositing_;  // a compositing manager runs (asked at the start)
     QRegion unshown_;                  // canvas changes not yet handed to Qt to paint
+    // The canvas's pixels not of the key, as last read (see lettersOf).
+    struct Letters {
+        uint64_t changes = 0;
+        Color key = 0;
+        QRegion region;
+    };
+    std::optional<Letters> letters_;
+    const QRegion& lettersOf(Color key);
     bool refreshPending_ = false;
     bool active_ = false;  // the last activation reported
     bool resizeReportPending_ = false;

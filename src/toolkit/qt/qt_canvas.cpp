@@ -81,6 +81,7 @@ void QtCanvas::resize(int width, int height) {
 }
 
 void QtCanvas::changed(const QRect& rect) {
+    ++changes_;
     if (onChanged_) onChanged_(rect.intersected(image_.rect()));
 }
 

@@ -30,6 +30,8 @@ class QtCanvas : public Canvas {
     // background colour.
     void resize(int width, int height);
     const QImage& image() const { return image_; }
+    // Counts the changes to the image: equal counts, equal pixels.
+    uint64_t changes() const { return changes_; }
     // Called after each change with the rectangle that changed.
     void setOnChanged(std::function<void(const QRect&)> onChanged) {
         onChanged_ = std::move(onChanged);
@@ -50,6 +52,7 @@ class QtCanvas : public Canvas {
     Color textColor_ = 0;
     Color background_ = 0xFFFFFF;
     std::function<void(const QRect&)> onChanged_;
+    uint64_t changes_ = 0;
     std::optional<QtFont> qtFont_;
 };
 

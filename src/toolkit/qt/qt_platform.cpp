@@ -10,6 +10,7 @@
 #include "toolkit/qt/main_widget.h"
 #include "toolkit/qt/session_signals.h"
 #include "toolkit/x11/x11_connection.h"
+#include "toolkit/x11/x11_desktop.h"
 #include "toolkit/x11/x11_window.h"
 
 namespace pagora::qt {
@@ -73,6 +74,7 @@ void QtPlatform::displayLost() {
 
 void QtPlatform::createMainWindow(ReaderEvents& events) {
     events_ = &events;
+    x11::learnAtoms();
     static const QtMessageHandler handler = previousHandler = qInstallMessageHandler(onQtMessage);
     (void)handler;
     running = this;

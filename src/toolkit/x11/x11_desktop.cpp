@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,22 +28,39 @@ void setCardinals(xcb_connection_t* c, xcb_window_t window, const char* name,
 // The running window manager's name (_NET_WM_NAME of its check window);
 // empty when there is none or it gives none.
 std::string windowManagerName(xcb_connection_t* c) {
-    const auto windowProperty = [c](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    const xcb_atom_t checkAtom = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t nameAtom = internAtom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
+    const auto ask = [c](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+        return xcb_get_property(c, 0, window, name, type, 0, 64);
+    };
+    const auto answer = [c](xcb_get_property_cookie_t cookie) {
         std::string value;
-        xcb_get_property_reply_t* reply =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 64), nullptr);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
         if (!reply) return value;
         value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
                      size_t(xcb_get_property_value_length(reply)));
         std::free(reply);
         return value;
     };
-    const std::string check =
-        windowProperty(rootOf(c), internAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t)) return {};
-    xcb_window_t window;
-    std::memcpy(&window, check.data(), sizeof window);
-    return windowProperty(window, internAtom(c, "_NET_WM_NAME"), internAtom(c, "UTF8_STRING"));
+    // The name of the check window found last time is asked for together
+    // with the check window itself: while the window manager stays, one
+    // round trip answers both.
+    static xcb_window_t lastCheck = XCB_NONE;
+    const xcb_get_property_cookie_t checkCookie = ask(rootOf(c), checkAtom, XCB_ATOM_WINDOW);
+    const xcb_window_t guess = lastCheck;
+    std::optional<xcb_get_property_cookie_t> guessCookie;
+    if (guess != XCB_NONE) guessCookie = ask(guess, nameAtom, utf8);
+    const std::string check = answer(checkCookie);
+    xcb_window_t window = XCB_NONE;
+    if (check.size() == sizeof(xcb_window_t)) std::memcpy(&window, check.data(), sizeof window);
+    lastCheck = window;
+    if (guessCookie) {
+        std::string guessed = answer(*guessCookie);
+        if (window == guess) return guessed;
+    }
+    if (window == XCB_NONE) return {};
+    return answer(ask(window, nameAtom, utf8));
 }
 
 // Sees every X event before Qt handles it; reports the window's mappings and
@@ -122,6 +140,15 @@ void declareLook(uint32_t window, bool fullOpacity) {
     const xcb_window_t top = topLevelOf(c, window);
     if (top != XCB_NONE && top != window) setCardinals(c, top, "_COMPTON_SHADOW", &noShadow, 1);
     xcb_flush(c);
+}
+
+void learnAtoms() {
+    xcb_connection_t* c = connection();
+    if (!c) return;
+    internAtoms(
+        c, {"_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS",
+            "_NET_WM_SYNC_REQUEST", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_GTK_FRAME_EXTENTS",
+            "_COMPTON_SHADOW", "_NET_WM_WINDOW_OPACITY", "_NET_WM_WINDOW_OPACITY_LOCKED"});
 }
 
 bool windowManagerTiles() {

@@ -19,6 +19,10 @@ namespace pagora::x11 {
 // managed anew: a new frame carries none of it.
 void declareLook(uint32_t window, bool fullOpacity);
 
+// Asks the server, all in one round trip, for the atoms that making and
+// showing the main window uses, rather than one round trip for each.
+void learnAtoms();
+
 // True when the running window manager tiles its windows unless they ask
 // to float (i3).
 bool windowManagerTiles();

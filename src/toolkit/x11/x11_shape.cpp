@@ -34,17 +34,19 @@ size_t rectanglesPerRequest(xcb_connection_t* c) {
     return bytes > 16 + 8 ? (bytes - 16) / 8 : 1;
 }
 
-bool boundingShaped(xcb_connection_t* c, xcb_window_t window) {
-    xcb_shape_query_extents_reply_t* extents =
-        xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, window), nullptr);
+// The requests below are all sent before the first answer is read: one
+// round trip to the server for each step, however many windows it asks about.
+
+bool boundingShaped(xcb_connection_t* c, xcb_shape_query_extents_cookie_t cookie) {
+    xcb_shape_query_extents_reply_t* extents = xcb_shape_query_extents_reply(c, cookie, nullptr);
     const bool shaped = extents && extents->bounding_shaped;
     std::free(extents);
     return shaped;
 }
 
-bool sameSize(xcb_connection_t* c, xcb_window_t a, xcb_window_t b) {
-    xcb_get_geometry_reply_t* ga = xcb_get_geometry_reply(c, xcb_get_geometry(c, a), nullptr);
-    xcb_get_geometry_reply_t* gb = xcb_get_geometry_reply(c, xcb_get_geometry(c, b), nullptr);
+bool sameSize(xcb_connection_t* c, xcb_get_geometry_cookie_t a, xcb_get_geometry_cookie_t b) {
+    xcb_get_geometry_reply_t* ga = xcb_get_geometry_reply(c, a, nullptr);
+    xcb_get_geometry_reply_t* gb = xcb_get_geometry_reply(c, b, nullptr);
     const bool same =
         ga && gb && ga->width == gb->width && ga->height == gb->height && ga->border_width == 0;
     std::free(ga);
@@ -74,24 +76,37 @@ void emptyCoveredSiblings(xcb_connection_t* c, xcb_window_t top, xcb_window_t wi
     const xcb_window_t* const end = children + count;
     // Children come bottom first: those before the window lie below it.
     const int below = int(std::find(children, end, window) - children);
-    xcb_get_geometry_reply_t* ours =
-        below < count ? xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr) : nullptr;
-    for (int i = 0; ours && i < below; ++i) {
+    if (below >= count) {
+        std::free(tree);
+        return;
+    }
+    const xcb_get_geometry_cookie_t ourCookie = xcb_get_geometry(c, window);
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+    for (int i = 0; i < below; ++i) {
+        attributeCookies.push_back(xcb_get_window_attributes(c, children[i]));
+        geometryCookies.push_back(xcb_get_geometry(c, children[i]));
+    }
+    xcb_get_geometry_reply_t* ours = xcb_get_geometry_reply(c, ourCookie, nullptr);
+    // The covered ones, and whether each has a shape of its own.
+    std::vector<std::pair<xcb_window_t, xcb_shape_query_extents_cookie_t>> covered;
+    for (int i = 0; i < below; ++i) {
         xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+            xcb_get_window_attributes_reply(c, attributeCookies[size_t(i)], nullptr);
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(c, geometryCookies[size_t(i)], nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                               attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        const bool inside = ours && g && g->x >= ours->x && g->y >= ours->y &&
+                            g->x + g->width <= ours->x + ours->width &&
+                            g->y + g->height <= ours->y + ours->height;
         std::free(attributes);
-        if (!viewable) continue;
-        xcb_get_geometry_reply_t* g =
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
-        const bool covered = g && g->x >= ours->x && g->y >= ours->y &&
-                             g->x + g->width <= ours->x + ours->width &&
-                             g->y + g->height <= ours->y + ours->height;
         std::free(g);
-        if (covered && !boundingShaped(c, children[i])) {
-            setEmpty(c, children[i], XCB_SHAPE_SK_BOUNDING);
-        }
+        if (viewable && inside)
+            covered.emplace_back(children[i], xcb_shape_query_extents(c, children[i]));
+    }
+    for (const auto& [child, extents] : covered) {
+        if (!boundingShaped(c, extents)) setEmpty(c, child, XCB_SHAPE_SK_BOUNDING);
     }
     std::free(ours);
     std::free(tree);
@@ -179,9 +194,18 @@ ShapeChange beginShapeChange(uint32_t window) {
         // larger than the window is touched: a window manager that keeps its
         // frames rectangular, or draws borders around the window, is left
         // alone.
-        if (!boundingShaped(c, top) || !sameSize(c, top, window)) return change;
-        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr);
+        const xcb_shape_query_extents_cookie_t topExtents = xcb_shape_query_extents(c, top);
+        const xcb_get_geometry_cookie_t topGeometry = xcb_get_geometry(c, top);
+        const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, window);
+        const xcb_translate_coordinates_cookie_t place =
+            xcb_translate_coordinates(c, window, top, 0, 0);
+        const bool follows = boundingShaped(c, topExtents);
+        const bool same = sameSize(c, topGeometry, geometry);
+        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(c, place, nullptr);
+        if (!follows || !same) {
+            std::free(at);
+            return change;
+        }
         if (!at) return change;
         change.xInFrame = at->dst_x;
         change.yInFrame = at->dst_y;
