@@ -278,9 +278,15 @@ for round in 1 2 3; do
     fi
     xdotool mousemove "$x" "$y" click 1
     gui_wait_for 5 panel_shown || gui_fail "round $round: the corner shows no panel"
-    read -r x y < <(letter) || gui_fail "no letter beside the panel"
-    xdotool mousemove "$x" "$y" click 1
-    gui_wait_for 5 panel_hidden || gui_fail "round $round: a press leaves the panel"
+    # A letter can vanish under the pointer when the automatic turn shows the
+    # next page just before the press, which then reaches the desktop: the
+    # press is made again on a letter of the new page.
+    for _ in 1 2 3; do
+        read -r x y < <(letter) || gui_fail "no letter beside the panel"
+        xdotool mousemove "$x" "$y" click 1
+        gui_wait_for 2 panel_hidden && break
+    done
+    panel_hidden || gui_fail "round $round: a press leaves the panel"
     TURNS=$((TURNS + 2))
     sample "round $round: the side panel"
 
