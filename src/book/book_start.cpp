@@ -52,23 +52,21 @@ std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
     }
 }
 
-std::optional<BookModel> readBookStart(ReadableFile& file, const BookLoadSettings& settings,
-                                       const AdvanceTable& advances) {
+std::optional<BookModel> readBookStart(ReadableFile& file, const BookLoadSettings& settings) {
     Text start(kStartBytes, '\0');
     const int64_t got = file.readAt(0, start.data(), int64_t(start.size()));
     if (got <= 0 || settings.startLines <= 0) return std::nullopt;
     start.resize(size_t(got));
-    std::optional<EncodingGuess> guess;
-    if (settings.encoding)
-        guess = EncodingGuess{*settings.encoding, encodingMarkLength(*settings.encoding, start)};
-    else
-        guess = judgeEncodingStart(start);
+    const std::optional<EncodingGuess> guess = judgeEncodingStart(start, settings.encoding);
     std::optional<TextEncoding> known;
     if (guess) {
         start.erase(0, std::min(guess->markBytes, start.size()));
         known = guess->encoding;
     }
-    auto box = wrapBookStart(start, known, settings.wrapWidthPx, advances, settings.startLines);
+    const auto advances =
+        settings.advances ? settings.advances
+                          : std::make_shared<const AdvanceTable>(*settings.measurer, settings.font);
+    auto box = wrapBookStart(start, known, settings.wrapWidthPx, *advances, settings.startLines);
     if (!box) return std::nullopt;
     return BookModel::fromBoxes({std::move(box)}, known.value_or(TextEncoding::Gbk));
 }

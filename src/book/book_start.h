@@ -29,9 +29,8 @@ std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
 
 // The start of the book in `file` as the loader's onStart would hand it
 // (`settings.startLines` display lines and more, in settings.encoding or the
-// one its start shows), read from its first bytes; none when they hold fewer
-// lines or cannot be read.
-std::optional<BookModel> readBookStart(ReadableFile& file, const BookLoadSettings& settings,
-                                       const AdvanceTable& advances);
+// one its start shows, wrapped with settings.advances when given), read from
+// its first bytes; none when they hold fewer lines or cannot be read.
+std::optional<BookModel> readBookStart(ReadableFile& file, const BookLoadSettings& settings);
 
 }  // namespace pagora

@@ -326,11 +326,7 @@ bool Loader::readNextChunk(bool& atEnd) {
 // the reader chose, a byte-order mark, UTF-16 or Big5. Otherwise the whole-book
 // UTF-8 judgement decides between UTF-8 and code page 936.
 void Loader::judgeStart(std::string_view start) {
-    std::optional<EncodingGuess> guess;
-    if (settings_.encoding)
-        guess = EncodingGuess{*settings_.encoding, encodingMarkLength(*settings_.encoding, start)};
-    else
-        guess = judgeEncodingStart(start);
+    const std::optional<EncodingGuess> guess = judgeEncodingStart(start, settings_.encoding);
     fourByteStart_ = holdsGb18030Sequence(start);
     if (!guess) return;
     markBytes_ = guess->markBytes;

@@ -423,4 +423,10 @@ size_t characterBoundaryBefore(TextEncoding encoding, std::string_view bytes) {
     return n;
 }
 
+std::optional<EncodingGuess> judgeEncodingStart(std::string_view sample,
+                                                std::optional<TextEncoding> chosen) {
+    if (chosen) return EncodingGuess{*chosen, encodingMarkLength(*chosen, sample)};
+    return judgeEncodingStart(sample);
+}
+
 }  // namespace pagora

@@ -52,6 +52,10 @@ struct EncodingGuess {
     size_t markBytes = 0;  // of the byte-order mark, which is not text
 };
 std::optional<EncodingGuess> judgeEncodingStart(std::string_view sample);
+// The same with the reader's choice first: `chosen`, with its byte-order mark
+// if the start holds one.
+std::optional<EncodingGuess> judgeEncodingStart(std::string_view sample,
+                                                std::optional<TextEncoding> chosen);
 
 // The parts of the judgement on their own, for their tests.
 std::optional<TextEncoding> judgeUtf16(std::string_view sample);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "book/book_start.h"
-#include "book/chapter_search.h"
 #include "book/chunking.h"
 #include "book/freed_memory.h"
 #include "book/loader.h"
@@ -48,19 +47,26 @@ void showLoadStarted(ReaderState& state) {
 // are made while the workers wrap the rest.
 constexpr int64_t kEarlyPageFromBytes = kChunkBytes + 1;
 
-// `startShown` turns true once the first page stands where the progress texts
-// would go: they are not drawn over it.
-BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file,
-                                bool& startShown) {
+// What the book at `path` is wrapped with: the encoding chosen for it, the
+// page's width and font, and the widths known for that font.
+BookLoadSettings wrapSettingsOf(ReaderState& state, const Text& path) {
     BookLoadSettings settings;
     settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
     settings.font = state.look.font;
     settings.measurer = &state.toolkit.measurer;
+    settings.advances =
+        state.loads.widths.tableFor(settings.font, state.toolkit.measurer, state.toolkit.files);
+    return settings;
+}
+
+// `startShown` turns true once the first page stands where the progress texts
+// would go: they are not drawn over it.
+BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file,
+                                bool& startShown) {
+    BookLoadSettings settings = wrapSettingsOf(state, path);
     settings.events = &state.toolkit.events;
     LoadHelpers& helpers = state.loads;
-    settings.advances =
-        helpers.widths.tableFor(settings.font, state.toolkit.measurer, state.toolkit.files);
     if (!helpers.workers) helpers.workers = std::make_shared<WorkerPool>();
     settings.pool = helpers.workers.get();
     Canvas& canvas = state.toolkit.canvas;
@@ -107,12 +113,9 @@ bool showBookStart(ReaderState& state, const Text& path) {
     state.book.loadPath = path;
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
     if (!file) return false;
-    bool unused = false;
-    BookLoadSettings settings = loadSettingsOf(state, path, *file, unused);
+    BookLoadSettings settings = wrapSettingsOf(state, path);
     settings.startLines = std::max(1, state.book.linesPerPage);
-    if (!settings.advances)
-        settings.advances = std::make_shared<AdvanceTable>(*settings.measurer, settings.font);
-    const std::optional<BookModel> start = readBookStart(*file, settings, *settings.advances);
+    const std::optional<BookModel> start = readBookStart(*file, settings);
     if (!start) return false;
     drawBookStart(state, *start);
     state.book.startShown = true;

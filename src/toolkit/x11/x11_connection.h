@@ -23,9 +23,6 @@ inline xcb_window_t rootOf(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-// The atom of `name`, made when the server has none yet; XCB_ATOM_NONE when
-// the server does not answer. An atom lasts as long as the server: each is
-// asked for once per connection (a round trip each).
 // Atoms known on a connection, by name.
 struct AtomCache {
     std::mutex mutex;
@@ -52,6 +49,9 @@ struct AtomCache {
     }
 };
 
+// The atom of `name`, made when the server has none yet; XCB_ATOM_NONE when
+// the server does not answer. An atom lasts as long as the server: each is
+// asked for once per connection (a round trip each).
 inline xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
     AtomCache& cache = AtomCache::instance();
     if (const xcb_atom_t known = cache.find(c, name); known != XCB_ATOM_NONE) return known;
