@@ -125,7 +125,7 @@ MainWidget::MainWidget(QtCanvas& canvas)
     // on every page turn: the window has none then. (A compositor started
     // later finds a shaped window, which it shows as well.)
     compositing_ = x11::compositorRunning();
-    if (*compositing_) setAttribute(Qt::WA_TranslucentBackground);
+    if (compositing_) setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setGeometry(toQRect(kFormRect));
     canvas_.resize(kFormRect.width, kFormRect.height);
@@ -229,8 +229,7 @@ void MainWidget::refreshShape() {
         alphaVisual_ = x11::hasAlpha(window);
         shapeWindow_ = window;
     }
-    if (!compositing_) compositing_ = x11::compositorRunning();
-    const bool blend = key_ && alphaVisual_ && *compositing_;
+    const bool blend = key_ && alphaVisual_ && compositing_;
     Shape wanted{Shape::Whole, {}};
     if (!key_) {
         if (hiddenUntilLayered_) wanted.kind = Shape::Nothing;

@@ -173,9 +173,9 @@ class MainWidget : public QWidget {
     // window): the bounding shape is the whole window, shape_ is the input
     // shape.
     bool blended_ = false;
-    bool alphaVisual_ = false;         // shapeWindow_ has an alpha channel
-    std::optional<bool> compositing_;  // a compositing manager runs (asked at the start)
-    QRegion unshown_;                  // canvas changes not yet handed to Qt to paint
+    bool alphaVisual_ = false;  // shapeWindow_ has an alpha channel
+    bool compositing_ = false;  // a compositing manager runs (asked at the start, then watched)
+    QRegion unshown_;           // canvas changes not yet handed to Qt to paint
     // The canvas's pixels not of the key, as last read (see lettersOf).
     struct Letters {
         uint64_t changes = 0;
