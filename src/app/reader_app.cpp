@@ -30,6 +30,10 @@ void ReaderApp::onMainWindowCreated() {
         state_.toolkit.events.post([this, path = *bookPath_] { openBook(state_, path); });
 }
 
+void ReaderApp::onMainWindowShown() {
+    pagora::onMainWindowShown(state_);
+}
+
 void ReaderApp::onCanvasLeftPress(int x, int y) {
     pagora::onCanvasLeftPress(state_, x, y);
 }

@@ -13,6 +13,7 @@ class ReaderApp : public ReaderEvents {
         : state_(state), bookPath_(std::move(bookPath)) {}
 
     void onMainWindowCreated() override;
+    void onMainWindowShown() override;
     void onCanvasLeftPress(int x, int y) override;
     void onCanvasRightPress() override;
     void onMenuItem(MenuItem item) override;

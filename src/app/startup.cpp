@@ -109,7 +109,7 @@ void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath
     if (bookPath)
         leaveCanvasAsTitlePageWould(state);  // the book's first page comes last
     else
-        drawTitlePage(state);
+        showTitlePageAtStart(state);
     // The window itself is the drop target of dropped files.
     showTrayIcon(tk.window);
     watchEdges(state);
@@ -128,6 +128,10 @@ void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath
     // A book to open shows its first page on the window's first paint, with
     // every setting in place; the title page stands where it cannot.
     if (bookPath && !showBookStart(state, *bookPath)) drawTitlePage(state);
+}
+
+void onMainWindowShown(ReaderState& state) {
+    keepTitlePage(state);
 }
 
 int startProgram(Platform& platform, const std::optional<Text>& bookPath) {

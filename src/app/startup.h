@@ -24,4 +24,8 @@ int startProgram(Platform& platform, const std::optional<Text>& bookPath);
 // instead of the title page, when its start holds one.
 void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath = std::nullopt);
 
+// The window's first page is on screen: the title page of an empty start is
+// kept for the next one.
+void onMainWindowShown(ReaderState& state);
+
 }  // namespace pagora

@@ -46,6 +46,7 @@ void onWindowResized(ReaderState& state) {
     // when it is done; so does the load of a book whose first page is shown
     // ahead of it.
     if (state.book.loadRunning || state.book.startShown) return;
+    if (titlePageFromFileStands(state)) return;
     if (state.book.pageCount > 0 && state.book.currentPage > 0) {
         drawPage(state, state.book.currentPage);
     } else {

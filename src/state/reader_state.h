@@ -89,6 +89,15 @@ struct PageLook {
     bool fullyTransparent = false;
 };
 
+// The title page of an empty start, kept in the cache directory at the end of
+// the start and shown from there at the next one, before any font is loaded.
+// Changed by view/.
+struct KeptTitlePage {
+    Text identity;          // what the title page shown at start was drawn from; empty: none
+    bool fromFile = false;  // shown from the file and not drawn in this run yet
+    uint64_t fileSum = 0;   // of the pixels shown from the file
+};
+
 // The main window's stored size and its edge watch. Changed by appearance/.
 struct WindowFrame {
     int32_t width = 0;              // pixels
@@ -144,6 +153,7 @@ struct ReaderFields {
     ChapterList chapters;
     FindResults find;
     PageLook look;
+    KeptTitlePage titlePage;
     WindowFrame frame;
     InputWatch input;
     SidePanel panel;

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "toolkit/color.h"
 #include "toolkit/text.h"
 
@@ -32,6 +35,13 @@ class Canvas {
     virtual Color textColor() const = 0;
     virtual void setBackgroundColor(Color color) = 0;
     virtual Color backgroundColor() const = 0;
+    // The canvas as it stands, as bytes that setPixels takes back in this
+    // run or a later one: a page drawn at every start is kept this way, and
+    // shown again before any font is loaded.
+    virtual std::string pixels() const = 0;
+    // Puts back what pixels() gave for a canvas of this size; false, with
+    // the canvas unchanged, for bytes that are not such pixels.
+    virtual bool setPixels(std::string_view bytes) = 0;
 };
 
 // Measures character advances for line breaking. Thread-safe: the loader calls

@@ -21,6 +21,9 @@ class ReaderEvents {
   public:
     virtual ~ReaderEvents() = default;
     virtual void onMainWindowCreated() = 0;
+    // The window's first page is on screen; for a window never painted (a
+    // wholly transparent one), a moment after it was created. Once.
+    virtual void onMainWindowShown() = 0;
     // A left press on the canvas, at canvas pixels; the window drag it starts
     // is part of the handler.
     virtual void onCanvasLeftPress(int x, int y) = 0;

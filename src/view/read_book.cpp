@@ -13,6 +13,7 @@
 #include "view/find_text.h"
 #include "view/page_layout.h"
 #include "view/page_renderer.h"
+#include "view/title_page.h"
 
 namespace pagora {
 namespace {
@@ -127,6 +128,7 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     BookRefusal& why = refusal ? *refusal : ignored;
     if (state.book.loadRunning) return false;  // a nested request: the caller queues it
     RunningLoad running(state);
+    forgetTitlePage(state);  // the page shown now is the load's
     // The path is taken once: events that run during the load cannot change
     // which book this load reads.
     const Text path = state.book.loadPath;

@@ -1,6 +1,10 @@
 #include "view/title_page.h"
 
+#include <cstdio>
 #include <iterator>
+#include <utility>
+
+#include "toolkit/kept_file.h"
 
 namespace pagora {
 
@@ -40,6 +44,37 @@ const Text& helpText() {
     return text;
 }
 
+namespace {
+
+constexpr std::string_view kTitleMagic = "Pagora title page 1\n";
+constexpr char kTitleFileName[] = "title-page.bin";
+
+// Everything the title page's pixels follow from, but the fonts' files.
+Text titlePageIdentity(const ReaderState& state) {
+    const Canvas& canvas = state.toolkit.canvas;
+    const FontSpec& font = state.look.font;
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers,
+                  "%dx%d; background %06x; text %06x; %d pt%s; help %016llx; ", canvas.width(),
+                  canvas.height(), unsigned(canvas.backgroundColor()),
+                  unsigned(state.look.fontColor), font.sizePt, font.bold ? " bold" : "",
+                  static_cast<unsigned long long>(keptFileSum(helpText())));
+    return numbers + font.face;
+}
+
+Text titlePageFile(ReaderState& state) {
+    const Text directory = state.toolkit.files.cacheDirectory();
+    return directory.empty() ? Text() : directory + "/" + kTitleFileName;
+}
+
+// As drawTitlePage leaves the canvas.
+void setPageFontAndColor(ReaderState& state) {
+    state.toolkit.canvas.setTextColor(state.look.fontColor);
+    state.toolkit.canvas.setFont(state.look.font);
+}
+
+}  // namespace
+
 void drawTitlePage(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
     FontSpec banner = canvas.font();
@@ -52,8 +87,55 @@ void drawTitlePage(ReaderState& state) {
     canvas.setFont(banner);
     canvas.drawText(12, 40, helpText());
 
-    canvas.setTextColor(state.look.fontColor);
-    canvas.setFont(state.look.font);
+    setPageFontAndColor(state);
+}
+
+void showTitlePageAtStart(ReaderState& state) {
+    KeptTitlePage& kept = state.titlePage;
+    kept = {titlePageIdentity(state), false, 0};
+    const Text path = titlePageFile(state);
+    if (const auto bytes = path.empty() ? std::nullopt : state.toolkit.files.readAll(path)) {
+        const auto pixels = keptFileContent(*bytes, kTitleMagic, kept.identity);
+        if (pixels && state.toolkit.canvas.setPixels(*pixels)) {
+            setPageFontAndColor(state);
+            kept.fromFile = true;
+            kept.fileSum = keptFileSum(*pixels);
+            return;
+        }
+    }
+    drawTitlePage(state);
+}
+
+namespace {
+
+// The canvas shows the title page of the start, for the settings it was
+// drawn from.
+bool startTitlePageStands(const ReaderState& state) {
+    return !state.titlePage.identity.empty() && state.book.currentPage <= 0 &&
+           !state.book.loadRunning && titlePageIdentity(state) == state.titlePage.identity;
+}
+
+}  // namespace
+
+bool titlePageFromFileStands(const ReaderState& state) {
+    return state.titlePage.fromFile && startTitlePageStands(state);
+}
+
+void keepTitlePage(ReaderState& state) {
+    const bool stands = startTitlePageStands(state);
+    const KeptTitlePage kept = std::exchange(state.titlePage, {});
+    if (!stands) return;
+    const Text path = titlePageFile(state);
+    if (path.empty()) return;
+    if (kept.fromFile) drawTitlePage(state);
+    const std::string pixels = state.toolkit.canvas.pixels();
+    if (kept.fromFile && keptFileSum(pixels) == kept.fileSum) return;
+    // Failing to write costs only the drawing at the next start.
+    state.toolkit.files.replaceAll(path, frameKeptFile(kTitleMagic, kept.identity, pixels));
+}
+
+void forgetTitlePage(ReaderState& state) {
+    state.titlePage = {};
 }
 
 }  // namespace pagora

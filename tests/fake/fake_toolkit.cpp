@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "toolkit/file_names.h"
+#include "toolkit/kept_file.h"
 
 namespace pagora::fake {
 
@@ -19,6 +20,68 @@ void FakeCanvas::clear() {
 
 void FakeCanvas::drawText(int x, int y, const Text& text) {
     draws_.push_back({x, y, text, font_, textColor_});
+    ++textDraws_;
+}
+
+namespace {
+
+void putText(std::string& out, const Text& text) {
+    putNumber(out, text.size(), 4);
+    out += text;
+}
+
+bool takeText(std::string_view in, size_t& at, Text& text) {
+    uint64_t size = 0;
+    if (!takeNumber(in, at, 4, size) || in.size() - at < size) return false;
+    text = Text(in.substr(at, size));
+    at += size;
+    return true;
+}
+
+}  // namespace
+
+std::string FakeCanvas::pixels() const {
+    std::string out;
+    putNumber(out, uint32_t(width_), 4);
+    putNumber(out, uint32_t(height_), 4);
+    putNumber(out, background_, 4);
+    putNumber(out, draws_.size(), 4);
+    for (const DrawCall& d : draws_) {
+        putNumber(out, uint32_t(d.x), 4);
+        putNumber(out, uint32_t(d.y), 4);
+        putText(out, d.text);
+        putText(out, d.font.face);
+        putNumber(out, uint32_t(d.font.sizePt), 4);
+        putNumber(out, d.font.bold, 1);
+        putNumber(out, d.color, 4);
+    }
+    return out;
+}
+
+bool FakeCanvas::setPixels(std::string_view bytes) {
+    size_t at = 0;
+    uint64_t w = 0, h = 0, background = 0, count = 0;
+    if (!takeNumber(bytes, at, 4, w) || !takeNumber(bytes, at, 4, h) || int(w) != width_ ||
+        int(h) != height_ || !takeNumber(bytes, at, 4, background) ||
+        !takeNumber(bytes, at, 4, count))
+        return false;
+    std::vector<DrawCall> draws;
+    for (uint64_t i = 0; i < count; ++i) {
+        DrawCall d;
+        uint64_t x = 0, y = 0, size = 0, bold = 0, color = 0;
+        if (!takeNumber(bytes, at, 4, x) || !takeNumber(bytes, at, 4, y) ||
+            !takeText(bytes, at, d.text) || !takeText(bytes, at, d.font.face) ||
+            !takeNumber(bytes, at, 4, size) || !takeNumber(bytes, at, 1, bold) ||
+            !takeNumber(bytes, at, 4, color))
+            return false;
+        d.x = int(int32_t(x)), d.y = int(int32_t(y));
+        d.font.sizePt = int(int32_t(size)), d.font.bold = bold != 0, d.color = Color(color);
+        draws.push_back(std::move(d));
+    }
+    if (at != bytes.size()) return false;
+    draws_ = std::move(draws);
+    ++restores_;
+    return true;
 }
 
 const DrawCall* FakeCanvas::find(const Text& text) const {

@@ -39,11 +39,17 @@ class FakeCanvas : public Canvas {
     Color textColor() const override { return textColor_; }
     void setBackgroundColor(Color color) override { background_ = color; }
     Color backgroundColor() const override { return background_; }
+    // The size, the background and what was drawn since the last clear.
+    std::string pixels() const override;
+    bool setPixels(std::string_view bytes) override;
 
     void resize(int w, int h) { width_ = w, height_ = h; }
     // What was drawn since the last clear.
     const std::vector<DrawCall>& draws() const { return draws_; }
     int clearCount() const { return clears_; }
+    // Calls of drawText since the start, and canvases put back by setPixels.
+    int textDrawCount() const { return textDraws_; }
+    int restoreCount() const { return restores_; }
     // The draw call whose text is `text`, or nullptr.
     const DrawCall* find(const Text& text) const;
 
@@ -54,6 +60,8 @@ class FakeCanvas : public Canvas {
     Color background_ = 0xFFFFFF;
     std::vector<DrawCall> draws_;
     int clears_ = 0;
+    int textDraws_ = 0;
+    int restores_ = 0;
 };
 
 struct ListDraw {

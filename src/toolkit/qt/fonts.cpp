@@ -1,7 +1,6 @@
 #include "toolkit/qt/fonts.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QStringList>
 
@@ -13,16 +12,13 @@ namespace {
 const QString kSerifSC = QStringLiteral("Noto Serif CJK SC");
 const QString kSansSC = QStringLiteral("Noto Sans CJK SC");
 
-// Kai faces in the order we prefer them; the serif face when none is there.
+// Kai faces in the order we prefer them, the serif face last: a face that is
+// not there is passed over when a font is matched. (Asking which are there
+// would load the whole font database before the first page, which a page
+// kept from an earlier start does not need.)
 QStringList kaiFaces() {
-    QStringList faces;
-    const QStringList families = QFontDatabase::families();
-    for (const QString& kai : {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB"),
-                               QStringLiteral("Kaiti SC"), QStringLiteral("KaiTi")}) {
-        if (families.contains(kai)) faces << kai;
-    }
-    faces << kSerifSC;
-    return faces;
+    return {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL KaitiM GB"),
+            QStringLiteral("Kaiti SC"), QStringLiteral("KaiTi"), kSerifSC};
 }
 
 }  // namespace

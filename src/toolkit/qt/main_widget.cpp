@@ -265,8 +265,10 @@ void MainWidget::refreshShape() {
     }
     // The new shape and the page drawn under it reach the screen together:
     // in between, the window would show the desktop, or parts of the old
-    // page, for a moment.
-    const x11::ServerHold hold;
+    // page, for a moment. Before its first paint there is no old page; and
+    // the window manager, taking the new window in meanwhile, is not held up.
+    std::optional<x11::ServerHold> hold;
+    if (canvasWidget_->painted()) hold.emplace();
     if (blend) {
         x11::resetBoundingShape(window);
         x11::setInputShape(window, wanted.region);
@@ -360,6 +362,7 @@ void MainWidget::changeEvent(QEvent* event) {
 
 void MainWidget::onFirstShown() {
     if (std::exchange(firstShown_, true)) return;
+    if (events_ && !ended_) events_->onMainWindowShown();
     setWindowIcon(readerIcon());
     if (pendingTrayTip_) showTrayIcon(*std::exchange(pendingTrayTip_, std::nullopt));
 }

@@ -28,6 +28,8 @@ class CanvasWidget : public QWidget {
     std::function<void(QMouseEvent*)> onPointer;
     // Called from the event loop once after the first paint.
     std::function<void()> onFirstPainted;
+    // The canvas has been on screen: its first paint has happened.
+    bool painted() const { return painted_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

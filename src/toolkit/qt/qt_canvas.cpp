@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/codepage.h"
 #include "toolkit/file_names.h"
+#include "toolkit/kept_file.h"
 #include "toolkit/qt/fonts.h"
 
 namespace pagora::qt {
@@ -67,6 +69,49 @@ void QtCanvas::drawText(int x, int y, const Text& text) {
     }
     painter.end();
     if (!touched.isEmpty()) changed(touched);
+}
+
+// Pixels as bytes: the width and height (4 bytes each), then runs of equal
+// pixels, each as its length (2 bytes) and its pixel (4 bytes), row after
+// row; little-endian. A page is mostly background: its runs are few.
+std::string QtCanvas::pixels() const {
+    std::string out;
+    putNumber(out, uint32_t(image_.width()), 4);
+    putNumber(out, uint32_t(image_.height()), 4);
+    const auto* pixel = reinterpret_cast<const uint32_t*>(image_.constBits());
+    const size_t count = size_t(image_.width()) * size_t(image_.height());
+    for (size_t at = 0; at < count;) {
+        size_t run = 1;
+        while (at + run < count && run < 0xFFFF && pixel[at + run] == pixel[at]) ++run;
+        putNumber(out, run, 2);
+        putNumber(out, pixel[at], 4);
+        at += run;
+    }
+    return out;
+}
+
+bool QtCanvas::setPixels(std::string_view bytes) {
+    size_t at = 0;
+    uint64_t width = 0, height = 0;
+    if (!takeNumber(bytes, at, 4, width) || !takeNumber(bytes, at, 4, height) ||
+        width != uint64_t(image_.width()) || height != uint64_t(image_.height()))
+        return false;
+    const size_t count = size_t(width) * size_t(height);
+    QImage image(image_.size(), QImage::Format_RGB32);
+    auto* pixel = reinterpret_cast<uint32_t*>(image.bits());
+    size_t filled = 0;
+    uint64_t run = 0, value = 0;
+    while (filled < count) {
+        if (!takeNumber(bytes, at, 2, run) || !takeNumber(bytes, at, 4, value) || run == 0 ||
+            run > count - filled)
+            return false;
+        std::fill_n(pixel + filled, run, uint32_t(value) | 0xFF000000u);
+        filled += run;
+    }
+    if (at != bytes.size()) return false;
+    image_ = std::move(image);
+    changed(image_.rect());
+    return true;
 }
 
 void QtCanvas::resize(int width, int height) {

@@ -25,6 +25,8 @@ class QtCanvas : public Canvas {
     Color textColor() const override { return textColor_; }
     void setBackgroundColor(Color color) override { background_ = color; }
     Color backgroundColor() const override { return background_; }
+    std::string pixels() const override;
+    bool setPixels(std::string_view bytes) override;
 
     // Follows the window's size: the kept part stays, new parts get the
     // background colour.
