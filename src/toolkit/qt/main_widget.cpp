@@ -29,6 +29,9 @@
 namespace pagora::qt {
 namespace {
 
+// From the first paint to the window counted as shown.
+constexpr int kAfterFirstPaintMs = 250;
+
 QRect toQRect(const Rect& r) {
     return QRect(r.x, r.y, r.width, r.height);
 }
@@ -135,9 +138,14 @@ MainWidget::MainWidget(QtCanvas& canvas)
     scrollBar_ = makeControl<QScrollBar>(page, Control::ScrollBar, false, Qt::Vertical);
     setUpPanelBar(scrollBar_, [this] { return events_; });
     sizingFrame_ = new SizingFrame(this);
-    // The icons are drawn once the page is on screen; a window that is never
-    // painted (wholly transparent) gets them a moment later.
-    canvasWidget_->onFirstPainted = [this] { onFirstShown(); };
+    // The icons, and the reader's work after its start, come once the page
+    // is on screen: a moment after the first paint, which may come before
+    // the window manager has shown the window (the work would hold up the
+    // paint that shows it). A window that is never painted (wholly
+    // transparent) gets them a moment later.
+    canvasWidget_->onFirstPainted = [this] {
+        QTimer::singleShot(kAfterFirstPaintMs, this, [this] { onFirstShown(); });
+    };
     QTimer::singleShot(1000, this, [this] { onFirstShown(); });
     // Ctrl+F while the reader is the active window: as the menu's 查找.
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
