@@ -246,9 +246,11 @@ TEST(QtPanelControls, BoxDrawsOverDarkGreyWithItsObjectsAbove) {
     EXPECT_GT(yellow, 10) << "the caption in the text colour";
     box.setFontAngle(2700);
     box.drawText(16, 20, ">");  // turned: it reaches left of x and down from y
+    // (A hidden box draws once its drawing is looked at.)
+    const QImage& again = widget->drawing();
     int turned = 0;
     for (int y = 20; y < 36; ++y)
-        for (int x = 0; x < 16; ++x) turned += (drawn.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
+        for (int x = 0; x < 16; ++x) turned += (again.pixel(x, y) & 0xFFFFFF) == 0xFFFF00;
     EXPECT_GT(turned, 3);
 
     const int id =

@@ -15,6 +15,8 @@ namespace {
 
 constexpr Color kBoxBackground = 0x00333333;
 constexpr qsizetype kMostCharactersShown = 1024;
+// A hidden box redrawn over and over without a clear draws what waits.
+constexpr size_t kMostWaitingTexts = 4096;
 
 QImage pictureImage(const Picture& picture) {
     QImage image(std::max(picture.width, 1), std::max(picture.height, 1), QImage::Format_RGB32);
@@ -50,18 +52,33 @@ void PanelBoxWidget::fitDrawing() {
 }
 
 void PanelBoxWidget::clearDrawing() {
-    fitDrawing();
-    drawing_.fill(toQColor(kBoxBackground));
-    update();
+    waiting_.clear();
+    clearWaiting_ = true;
+    if (isVisible()) drawWaiting();
 }
 
 void PanelBoxWidget::drawText(int x, int y, const QString& text, QColor color, int angleTenths) {
+    waiting_.push_back({QPoint(x, y), text, color, angleTenths});
+    if (isVisible() || waiting_.size() > kMostWaitingTexts) drawWaiting();
+}
+
+void PanelBoxWidget::drawWaiting() {
+    if (std::exchange(clearWaiting_, false)) {
+        fitDrawing();
+        drawing_.fill(toQColor(kBoxBackground));
+        update();
+    }
+    for (const WaitingText& w : std::exchange(waiting_, {}))
+        paintText(w.text, w.color, w.angleTenths, w.at);
+}
+
+void PanelBoxWidget::paintText(const QString& text, QColor color, int angleTenths, QPoint at) {
     fitDrawing();
     QPainter painter(&drawing_);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font_);
     painter.setPen(color);
-    painter.translate(x, y);
+    painter.translate(at);
     // Angles turn counter-clockwise on the screen, where y grows downwards.
     if (angleTenths != 0) painter.rotate(-angleTenths / 10.0);
     const QFontMetrics metrics(font_);
@@ -115,6 +132,7 @@ int PanelBoxWidget::objectAt(QPoint at) const {
 }
 
 void PanelBoxWidget::paintEvent(QPaintEvent* event) {
+    drawWaiting();
     fitDrawing();
     QPainter painter(this);
     painter.drawImage(event->rect(), drawing_, event->rect());

@@ -32,6 +32,7 @@ class PanelBoxWidget : public QWidget {
     // The visible object under `at` (box pixels), topmost first; 0 for none.
     int objectAt(QPoint at) const;
     const QImage& drawing() {
+        drawWaiting();
         fitDrawing();
         return drawing_;
     }
@@ -54,10 +55,24 @@ class PanelBoxWidget : public QWidget {
     // Gives the drawing the box's size (a hidden box gets no resize events):
     // what is drawn stays, new parts are the background.
     void fitDrawing();
+    void paintText(const QString& text, QColor color, int angleTenths, QPoint at);
+    // What was drawn while the box was hidden, drawn now.
+    void drawWaiting();
     // Reports an event once the mouse event that caused it is done.
     void later(std::function<void(ReaderEvents&)> report);
 
     QImage drawing_;
+    // Drawing waits while the box is hidden, until it is painted or its
+    // drawing is looked at: a start with a bookmark history loads no font
+    // for a box nobody sees yet.
+    struct WaitingText {
+        QPoint at;
+        QString text;
+        QColor color;
+        int angleTenths = 0;
+    };
+    std::vector<WaitingText> waiting_;
+    bool clearWaiting_ = false;
     QFont font_;
     std::vector<Object> objects_;  // id k is objects_[k - 1]
     ReaderEvents* events_ = nullptr;
