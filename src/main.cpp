@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
         platform.openHandedBook(bookPathFromBytes(bytes));
     });
     std::optional<pagora::Text> book;
-    if (argc > 1) book = bookPathFromBytes(bookBytes);
+    if (argc > 1) {
+        book = bookPathFromBytes(bookBytes);
+        platform.loadFontsAhead();  // its first page is drawn before the window shows
+    }
     return pagora::startProgram(platform, book);
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QThread>
 #include <cstdio>
 #include <utility>
@@ -65,6 +66,13 @@ QtPlatform::QtPlatform()
 
 QtPlatform::~QtPlatform() {
     if (running == this) running = nullptr;
+    if (fontLoader_.joinable()) fontLoader_.join();
+}
+
+void QtPlatform::loadFontsAhead() {
+    // The database is Qt's, behind its own lock: the first font the UI
+    // thread resolves waits for it rather than loading it again.
+    if (!fontLoader_.joinable()) fontLoader_ = std::thread([] { QFontDatabase::families(); });
 }
 
 void QtPlatform::displayLost() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "toolkit/platform.h"
@@ -40,6 +41,9 @@ class QtPlatform : public Platform {
     // The display went away while the reader runs, and Qt is about to end
     // the process: the reader is told, once.
     void displayLost();
+    // Loads the font database on a thread of its own while the window is
+    // made: for a start that draws a book's page before the window shows.
+    void loadFontsAhead();
 
   private:
     // The window is going, whoever asked: the reader shuts down (once), and
@@ -62,6 +66,7 @@ class QtPlatform : public Platform {
     bool created_ = false;
     std::vector<Text> handedBooks_;  // arrived before the created event ended
     std::unique_ptr<SessionSignals> signals_;
+    std::thread fontLoader_;
 };
 
 }  // namespace pagora::qt
