@@ -95,7 +95,9 @@ echo "$baseline_row"
 
 # --- a real novel's first page: a classical book of 2 MB -------------------------
 # Each run is paired with an empty start just before it; "kept" runs find the
-# widths an earlier run measured, "none kept" runs start without them.
+# widths an earlier run measured, "none kept" runs start without them (the
+# empty start beside them finds the title page it keeps, as every empty
+# start but the first does).
 declare -a novel_rows
 for kind in gbk utf8; do
     name="classic-$kind-2"
@@ -107,7 +109,8 @@ for kind in gbk utf8; do
         diffs=() counts=() cpus=()
         for ((i = 0; i < runs; i++)); do
             e="$("$probe" open "$GUI_TMP/empty.ref" -- "$dir/pagora")"
-            [ "$cache" = none ] && rm -rf "$XDG_CACHE_HOME/pagora"
+            # The widths go; the title page the empty starts keep stays.
+            [ "$cache" = none ] && rm -f "$XDG_CACHE_HOME"/pagora/widths-*
             p="$("$probe" open "$GUI_TMP/$name.ref" -- "$dir/pagora" "$path")"
             diffs+=("$(awk -v p="$(echo "$p" | field page_ms)" \
                 -v e="$(echo "$e" | field page_ms)" 'BEGIN { print p - e }')")

@@ -116,6 +116,36 @@ TEST(QtCanvasTest, TextIsCrispOverTheKeyColour) {
     EXPECT_GT(secondLineInk, 0);
 }
 
+TEST(QtCanvasTest, PixelsComeBackWholeAndNothingElseIsTaken) {
+    QtCanvas drawn(200, 60);
+    drawn.setBackgroundColor(0x010000);
+    drawn.clear();
+    drawn.setTextColor(0x0000FF);
+    drawn.drawText(4, 4, cp936("中文 Pagora"));
+    const std::string pixels = drawn.pixels();
+    EXPECT_LT(pixels.size(), size_t(200 * 60 * 4) / 4) << "runs, not every pixel";
+
+    QtCanvas shown(200, 60);
+    uint64_t changes = shown.changes();
+    ASSERT_TRUE(shown.setPixels(pixels));
+    EXPECT_EQ(shown.image(), drawn.image());
+    EXPECT_GT(shown.changes(), changes) << "the window learns of it";
+
+    QtCanvas other(200, 61);
+    EXPECT_FALSE(other.setPixels(pixels)) << "another size";
+    std::string longRun = pixels;
+    longRun[8] = char(0xFF), longRun[9] = char(0xFF);  // the first run, past the end
+    for (const std::string& bad :
+         {pixels.substr(0, pixels.size() - 1), pixels + "x", longRun, std::string("garbage")}) {
+        QtCanvas untouched(200, 60);
+        const QImage before = untouched.image();
+        changes = untouched.changes();
+        EXPECT_FALSE(untouched.setPixels(bad));
+        EXPECT_EQ(untouched.image(), before);
+        EXPECT_EQ(untouched.changes(), changes);
+    }
+}
+
 // `text` drawn the way the canvas draws, by Qt itself, black on white.
 QImage qtDrawing(const FontSpec& font, const QString& text, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
