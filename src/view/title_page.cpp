@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "toolkit/kept_file.h"
@@ -67,6 +70,22 @@ Text titlePageFile(ReaderState& state) {
     return directory.empty() ? Text() : directory + "/" + kTitleFileName;
 }
 
+// The kept file, unless it is larger than any page of the canvas's size
+// could make it (six bytes a pixel at worst, and its frame).
+std::optional<std::string> readKeptPage(ReaderState& state, const Text& path) {
+    const Canvas& canvas = state.toolkit.canvas;
+    const int64_t most = int64_t(canvas.width()) * canvas.height() * 6 + 64 * 1024;
+    const std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
+    if (!file || file->size() > most) return std::nullopt;
+    std::string bytes(size_t(file->size()), '\0');
+    for (int64_t done = 0; done < file->size();) {
+        const int64_t read = file->readAt(done, bytes.data() + done, file->size() - done);
+        if (read <= 0) return std::nullopt;
+        done += read;
+    }
+    return bytes;
+}
+
 // As drawTitlePage leaves the canvas.
 void setPageFontAndColor(ReaderState& state) {
     state.toolkit.canvas.setTextColor(state.look.fontColor);
@@ -94,7 +113,7 @@ void showTitlePageAtStart(ReaderState& state) {
     KeptTitlePage& kept = state.titlePage;
     kept = {titlePageIdentity(state), false, 0};
     const Text path = titlePageFile(state);
-    if (const auto bytes = path.empty() ? std::nullopt : state.toolkit.files.readAll(path)) {
+    if (const auto bytes = path.empty() ? std::nullopt : readKeptPage(state, path)) {
         const auto pixels = keptFileContent(*bytes, kTitleMagic, kept.identity);
         if (pixels && state.toolkit.canvas.setPixels(*pixels)) {
             setPageFontAndColor(state);

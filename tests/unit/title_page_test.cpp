@@ -94,6 +94,8 @@ TEST(KeptTitlePage, AFileThatDoesNotHoldThisPageIsDrawnOverAndWrittenAnew) {
                                   f.substr(content, f.size() - 8 - content));
          }},
         {"not a kept file", [](const std::string&) { return std::string(5000, 'x'); }},
+        {"larger than any page",
+         [](const std::string& f) { return f + std::string(3 << 20, '\0'); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
