@@ -13,6 +13,8 @@ namespace {
 // table units (4 bytes), in rising order of code.
 constexpr std::string_view kMagic = "Pagora widths 1\n";
 constexpr size_t kEntryBytes = 6;
+// More than a file of every code and a long identity holds.
+constexpr int64_t kMostFileBytes = int64_t(AdvanceTable::kSize) * kEntryBytes + (1 << 20);
 
 }  // namespace
 
@@ -77,7 +79,8 @@ std::shared_ptr<const AdvanceTable> WidthCache::tableFor(const FontSpec& font,
     const Text directory = files.cacheDirectory();
     if (directory.empty()) return table_;
     path_ = directory + "/" + widthFileName(font);
-    if (const auto bytes = files.readAll(path_)) decodeWidths(*bytes, identity_, *table_);
+    if (const auto bytes = readKeptFile(files, path_, kMostFileBytes))
+        decodeWidths(*bytes, identity_, *table_);
     return table_;
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/kept_file.h"
 
+#include <memory>
+
 namespace pagora {
 namespace {
 
@@ -11,6 +13,18 @@ uint64_t keptFileSum(std::string_view bytes) {
     uint64_t sum = 0xCBF29CE484222325ull;
     for (unsigned char b : bytes) sum = (sum ^ b) * 0x100000001B3ull;
     return sum;
+}
+
+std::optional<std::string> readKeptFile(const Files& files, const Text& path, int64_t mostBytes) {
+    const std::unique_ptr<ReadableFile> file = files.openForReading(path);
+    if (!file || file->size() > mostBytes) return std::nullopt;
+    std::string bytes(size_t(file->size()), '\0');
+    for (int64_t done = 0; done < file->size();) {
+        const int64_t read = file->readAt(done, bytes.data() + done, file->size() - done);
+        if (read <= 0) return std::nullopt;
+        done += read;
+    }
+    return bytes;
 }
 
 void putNumber(std::string& out, uint64_t value, int bytes) {

@@ -10,7 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/services.h"
+
 namespace pagora {
+
+// The bytes of a kept file, unless it is larger than `mostBytes` (more than
+// any sound file of its kind holds: a file put there by something else is
+// not read into memory whole).
+std::optional<std::string> readKeptFile(const Files& files, const Text& path, int64_t mostBytes);
 
 std::string frameKeptFile(std::string_view magic, std::string_view identity,
                           std::string_view content);

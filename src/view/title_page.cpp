@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,12 +55,13 @@ constexpr char kTitleFileName[] = "title-page.bin";
 Text titlePageIdentity(const ReaderState& state) {
     const Canvas& canvas = state.toolkit.canvas;
     const FontSpec& font = state.look.font;
+    static const uint64_t helpSum = keptFileSum(helpText());
     char numbers[160];
     std::snprintf(numbers, sizeof numbers,
                   "%dx%d; background %06x; text %06x; %d pt%s; help %016llx; ", canvas.width(),
                   canvas.height(), unsigned(canvas.backgroundColor()),
                   unsigned(state.look.fontColor), font.sizePt, font.bold ? " bold" : "",
-                  static_cast<unsigned long long>(keptFileSum(helpText())));
+                  static_cast<unsigned long long>(helpSum));
     return numbers + font.face;
 }
 
@@ -74,16 +74,8 @@ Text titlePageFile(ReaderState& state) {
 // could make it (six bytes a pixel at worst, and its frame).
 std::optional<std::string> readKeptPage(ReaderState& state, const Text& path) {
     const Canvas& canvas = state.toolkit.canvas;
-    const int64_t most = int64_t(canvas.width()) * canvas.height() * 6 + 64 * 1024;
-    const std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(path);
-    if (!file || file->size() > most) return std::nullopt;
-    std::string bytes(size_t(file->size()), '\0');
-    for (int64_t done = 0; done < file->size();) {
-        const int64_t read = file->readAt(done, bytes.data() + done, file->size() - done);
-        if (read <= 0) return std::nullopt;
-        done += read;
-    }
-    return bytes;
+    return readKeptFile(state.toolkit.files, path,
+                        int64_t(canvas.width()) * canvas.height() * 6 + 64 * 1024);
 }
 
 // As drawTitlePage leaves the canvas.
