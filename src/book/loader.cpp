@@ -23,9 +23,8 @@ namespace pagora {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-// Pending events run at least this often while the UI thread reads or waits:
-// the window's first paint may fall due while a book named at start loads.
-constexpr auto kEventPeriod = std::chrono::milliseconds(5);
+// Pending events run at least this often while the UI thread reads or waits.
+constexpr auto kEventPeriod = std::chrono::milliseconds(15);
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 // A measurer may keep memory per thread: Qt keeps a font engine per thread,
 // which maps the font file and holds every page of it that a measured
