@@ -32,15 +32,21 @@ bool isEncodingMenuItem(MenuItem item) {
 }
 
 void chooseEncoding(ReaderState& state, MenuItem item) {
-    if (!isEncodingMenuItem(item) || state.book.loadRunning || state.book.pageCount <= 0 ||
-        state.book.currentBookPath.empty())
-        return;
-    const Text book = state.book.currentBookPath;
+    if (!isEncodingMenuItem(item)) return;
+    // During a load the choice is for the book being read: it is read again
+    // once that load ends.
+    const bool loading = state.book.loadRunning;
+    const Text book = loading ? state.book.loadPath : state.book.currentBookPath;
+    if (book.empty() || (!loading && state.book.pageCount <= 0)) return;
     const std::optional<TextEncoding> encoding = encodingOfMenuItem(item);
     Files& files = state.toolkit.files;
     if (!storeBookChoice(files, bookChoicesFilePath(files), book, Text(kEncodingChoiceKey),
                          encoding ? Text(encodingName(*encoding)) : Text()))
         return;
+    if (loading) {
+        reloadBook(state);
+        return;
+    }
     const double progress = double(state.book.currentPage) / double(state.book.pageCount);
     state.book.loadPath = book;
     reloadBook(state);

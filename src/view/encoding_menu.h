@@ -18,9 +18,10 @@ std::optional<TextEncoding> encodingOfMenuItem(MenuItem item);
 bool isEncodingMenuItem(MenuItem item);
 
 // Keeps the choice of `item` for the open book and reads it again in that
-// encoding, at the same progress (currentPage / pageCount) as before. Nothing
-// happens while no book is open or a load runs, or when the choice cannot be
-// kept.
+// encoding, at the same progress (currentPage / pageCount) as before. Made
+// during a load, the choice is kept for the book being loaded, which is read
+// again once that load ends. Nothing happens while no book is open or when
+// the choice cannot be kept.
 void chooseEncoding(ReaderState& state, MenuItem item);
 
 // Checks 自动 when the open book has no chosen encoding, and the item of the

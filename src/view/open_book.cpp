@@ -38,6 +38,22 @@ void loadAndShow(ReaderState& state, const LoadRequest& request) {
     installMouseHook(state);
 }
 
+// A book asked for during a load; asked for twice in a row, it is read once.
+void queueLoad(ReaderState& state, const Text& path) {
+    std::vector<Text>& queue = state.book.pendingLoads;
+    if (queue.empty() || queue.back() != path) queue.push_back(path);
+}
+
+// The loads asked for while the last one ran, in order, whichever way that
+// one was started.
+void runQueuedLoads(ReaderState& state) {
+    while (!state.book.pendingLoads.empty() && !state.book.loadRunning) {
+        const Text next = state.book.pendingLoads.front();
+        state.book.pendingLoads.erase(state.book.pendingLoads.begin());
+        loadAndShow(state, {next, AfterLoad::IndexAndWatch});
+    }
+}
+
 bool endsWithTxt(const Text& path) {
     static constexpr std::string_view kExtension = ".txt";
     return path.size() >= kExtension.size() &&
@@ -57,23 +73,20 @@ void showLoadFailure(ReaderState& state, BookRefusal refusal) {
 void openBook(ReaderState& state, const Text& path, AfterLoad after) {
     if (state.book.loadRunning) {
         // Waits its turn; it then opens the usual way.
-        state.book.pendingLoads.push_back(path);
+        queueLoad(state, path);
         return;
     }
     loadAndShow(state, {path, after});
-    while (!state.book.pendingLoads.empty() && !state.book.loadRunning) {
-        const Text next = state.book.pendingLoads.front();
-        state.book.pendingLoads.erase(state.book.pendingLoads.begin());
-        loadAndShow(state, {next, AfterLoad::IndexAndWatch});
-    }
+    runQueuedLoads(state);
 }
 
 void reloadBook(ReaderState& state) {
     if (state.book.loadRunning) {  // it runs once the running load is done
-        state.book.pendingLoads.push_back(state.book.loadPath);
+        queueLoad(state, state.book.loadPath);
         return;
     }
     loadAndShow(state, {state.book.loadPath, AfterLoad::IndexAndWatch, false});
+    runQueuedLoads(state);
 }
 
 std::optional<Text> askForBookPath(ReaderState& state) {

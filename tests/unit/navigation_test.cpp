@@ -3,10 +3,12 @@
 #include "app/startup.h"
 #include "fake/fake_toolkit.h"
 #include "view/auto_turn.h"
+#include "view/encoding_menu.h"
 #include "view/mouse_navigation.h"
 #include "view/open_book.h"
 #include "view/page_jumps.h"
 #include "view/page_renderer.h"
+#include "view/read_book.h"
 
 namespace pagora {
 namespace {
@@ -288,6 +290,25 @@ TEST_F(Reader, LoadAskedForDuringALoadWaitsItsTurn) {
     EXPECT_TRUE(fake.dialogs.messages.empty());
     EXPECT_EQ(state.book.currentBookPath, second);
     EXPECT_EQ(state.book.pageCount, 2);
+}
+
+TEST_F(Reader, AnEncodingChosenDuringALoadIsReadOnceItEnds) {
+    openPages(4);
+    bool chosen = false;
+    fake.events.onProcess = [&] {
+        if (state.book.loadRunning && !chosen) {
+            chosen = true;
+            chooseEncoding(state, MenuItem::EncodingAuto);
+        }
+    };
+    chooseEncoding(state, MenuItem::EncodingUtf16Be);  // its load runs the choice of 自动
+    fake.events.onProcess = nullptr;
+    fake.events.drain();
+    ASSERT_TRUE(chosen);
+    EXPECT_FALSE(chosenEncodingOf(state, state.book.currentBookPath)) << "自动 is kept";
+    EXPECT_NE(state.book.model.encoding(), TextEncoding::Utf16Be) << "and the book read again";
+    EXPECT_EQ(state.book.pageCount, 4);
+    EXPECT_TRUE(state.book.pendingLoads.empty());
 }
 
 }  // namespace
