@@ -13,6 +13,9 @@
 namespace pagora::x11 {
 namespace {
 
+// A pixel outside every window's bounds, first in a banded list.
+constexpr xcb_rectangle_t kOutsideTheWindow{0, -1, 1, 1};
+
 void setEmpty(xcb_connection_t* c, xcb_window_t window, xcb_shape_kind_t kind) {
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
                          nullptr);
@@ -130,7 +133,16 @@ void setShape(uint32_t window, const QRegion& region, xcb_shape_kind_t kind) {
     xcb_connection_t* c = connection();
     if (!c || !window) return;
     std::vector<xcb_rectangle_t> rects;
-    rects.reserve(size_t(region.rectCount()));
+    rects.reserve(size_t(region.rectCount()) + 1);
+    // Each time the server recomputes the clips of a shaped window whose
+    // parent clips it (the frame of a window manager, shaped alike), it
+    // finds out whether the window is obscured by testing its shape's
+    // rectangles one by one against the parent's, until one is inside and
+    // one outside. With every letter inside, that is all of them against all
+    // of them: milliseconds each time the window is mapped, moved or
+    // reshaped. A first pixel just above the window, which the window's own
+    // bounds cut away unseen, ends the test at the second rectangle.
+    if (kind == XCB_SHAPE_SK_BOUNDING) rects.push_back(kOutsideTheWindow);
     for (const QRect& r : region) {
         rects.push_back(
             {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
