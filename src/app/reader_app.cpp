@@ -25,13 +25,28 @@ namespace pagora {
 
 void ReaderApp::onMainWindowCreated() {
     pagora::onMainWindowCreated(state_, bookPath_);
-    // Opened once the window has been shown, as a dropped file would be.
-    if (bookPath_)
-        state_.toolkit.events.post([this, path = *bookPath_] { openBook(state_, path); });
+}
+
+void ReaderApp::onMainWindowPainted() {
+    openBookGivenAtStart();
 }
 
 void ReaderApp::onMainWindowShown() {
+    openBookGivenAtStart();
     pagora::onMainWindowShown(state_);
+}
+
+// The book named at the start is read whole once its first page, drawn at
+// creation, has been painted: run before, the load would hold up that paint.
+// A book opened meanwhile (handed over by a later start) goes first and
+// stays.
+void ReaderApp::openBookGivenAtStart() {
+    const std::optional<Text> path = std::exchange(bookPath_, std::nullopt);
+    if (!path) return;
+    state_.toolkit.events.post([this, path = *path] {
+        if (state_.book.loadPath == path && state_.book.currentBookPath.empty())
+            openBook(state_, path);
+    });
 }
 
 void ReaderApp::onCanvasLeftPress(int x, int y) {

@@ -13,6 +13,7 @@ class ReaderApp : public ReaderEvents {
         : state_(state), bookPath_(std::move(bookPath)) {}
 
     void onMainWindowCreated() override;
+    void onMainWindowPainted() override;
     void onMainWindowShown() override;
     void onCanvasLeftPress(int x, int y) override;
     void onCanvasRightPress() override;
@@ -36,6 +37,8 @@ class ReaderApp : public ReaderEvents {
     void onDesktopShortcutsLost(ShortcutsLoss why) override;
 
   private:
+    void openBookGivenAtStart();
+
     ReaderState& state_;
     std::optional<Text> bookPath_;
 };

@@ -21,6 +21,10 @@ class ReaderEvents {
   public:
     virtual ~ReaderEvents() = default;
     virtual void onMainWindowCreated() = 0;
+    // The window's first paint is done: its first page is on its way to the
+    // screen. For a window never painted (a wholly transparent one, or one
+    // the window manager does not map), just before onMainWindowShown. Once.
+    virtual void onMainWindowPainted() = 0;
     // The window's first page is on screen; for a window never painted (a
     // wholly transparent one), a moment after it was created. Once.
     virtual void onMainWindowShown() = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reader_app.h"
 #include "fake/fake_toolkit.h"
 #include "settings/settings_file.h"
 #include "toolkit/codepage.h"
@@ -91,6 +92,43 @@ TEST(Startup, ABookToOpenShowsItsFirstPageInsteadOfTheTitlePage) {
         EXPECT_FALSE(state.book.startShown);
         EXPECT_EQ(fake.canvas.find("小说加载中,请耐心等候..."), nullptr);
         EXPECT_EQ(fake.canvas.draws().size(), draws.size()) << "the page drawn before stays";
+    }
+}
+
+// The whole load would hold up the paint of the page drawn at creation: it
+// waits for that paint (or for the window shown without one), runs once,
+// and gives way to a book opened meanwhile.
+TEST(Startup, TheNamedBookIsReadWholeOnceItsFirstPageIsPainted) {
+    std::string book;
+    for (int i = 1; i <= 200; ++i) book += "第" + std::to_string(i) + "行\r\n";
+    enum class Then { Painted, ShownUnpainted, OtherBookFirst };
+    for (const Then then : {Then::Painted, Then::ShownUnpainted, Then::OtherBookFirst}) {
+        FakeToolkit fake;
+        fake.writeFile("Pagora.ini", "[字体]\r\n字体颜色=255\r\n");
+        fake.writeFile("named.txt", book);
+        fake.writeFile("other.txt", "其他\r\n" + book);
+        ReaderState state(fake.toolkit());
+        ReaderApp app(state, fake.path("named.txt"));
+        app.onMainWindowCreated();
+        fake.events.drain();
+        EXPECT_TRUE(state.book.startShown);
+        EXPECT_EQ(state.book.pageCount, 0) << "read whole before its page is painted";
+
+        if (then == Then::OtherBookFirst) {
+            app.onFileDropped(fake.path("other.txt"));
+            fake.events.drain();
+        }
+        if (then == Then::ShownUnpainted) {
+            app.onMainWindowShown();
+        } else {
+            app.onMainWindowPainted();
+            app.onMainWindowShown();
+        }
+        fake.events.drain();
+        const char* const expected = then == Then::OtherBookFirst ? "other.txt" : "named.txt";
+        EXPECT_EQ(state.book.currentBookPath, fake.path(expected)) << int(then);
+        EXPECT_GT(state.book.pageCount, 1) << int(then);
+        EXPECT_EQ(fake.dialogs.messages.size(), 0u) << int(then);
     }
 }
 

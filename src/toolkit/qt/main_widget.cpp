@@ -144,6 +144,7 @@ MainWidget::MainWidget(QtCanvas& canvas)
     // paint that shows it). A window that is never painted (wholly
     // transparent) gets them a moment later.
     canvasWidget_->onFirstPainted = [this] {
+        onFirstPainted();
         QTimer::singleShot(kAfterFirstPaintMs, this, [this] { onFirstShown(); });
     };
     QTimer::singleShot(1000, this, [this] { onFirstShown(); });
@@ -368,8 +369,14 @@ void MainWidget::changeEvent(QEvent* event) {
     }
 }
 
+void MainWidget::onFirstPainted() {
+    if (std::exchange(firstPainted_, true)) return;
+    if (events_ && !ended_) events_->onMainWindowPainted();
+}
+
 void MainWidget::onFirstShown() {
     if (std::exchange(firstShown_, true)) return;
+    onFirstPainted();
     if (events_ && !ended_) events_->onMainWindowShown();
     setWindowIcon(readerIcon());
     if (pendingTrayTip_) showTrayIcon(*std::exchange(pendingTrayTip_, std::nullopt));

@@ -157,7 +157,9 @@ class MainWidget : public QWidget {
     // What waits for the first page on screen: the icons (drawn, and handed
     // to the tray, only then).
     bool firstShown_ = false;
+    bool firstPainted_ = false;
     std::optional<QString> pendingTrayTip_;
+    void onFirstPainted();
     void onFirstShown();
 
     std::optional<Color> key_;  // none until layering is set
