@@ -2,7 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -78,9 +81,37 @@ constexpr bool isSurrogate(uint32_t cp) {
     return cp >= 0xD800 && cp <= 0xDFFF;
 }
 
-// Each character the code page has: its codes decoded one by one (about
-// 22,000, far fewer than the characters it lacks). A character two codes
-// decode to is left for the encoder to settle; true when there was one.
+// The code point of each two-byte code in `pairs`, 0 for one iconv refuses:
+// all in a few conversions, each going on after a refused code. Empty when
+// what comes out does not line up with the codes (a code that gives other
+// than one character): the caller then decodes them one by one.
+std::vector<uint32_t> decodePairs(iconv_t decoder, const Text& pairs) {
+    const size_t count = pairs.size() / 2;
+    std::vector<char32_t> out(count);
+    std::vector<uint32_t> cps(count, 0);
+    size_t next = 0;
+    while (next < count) {
+        char* src = const_cast<char*>(pairs.data()) + 2 * next;
+        size_t inLeft = 2 * (count - next);
+        char* dst = reinterpret_cast<char*>(out.data());
+        size_t outLeft = out.size() * sizeof(char32_t);
+        const size_t rc = iconv(decoder, &src, &inLeft, &dst, &outLeft);
+        const auto taken = size_t(src - pairs.data()) - 2 * next;
+        const auto made = size_t(dst - reinterpret_cast<char*>(out.data()));
+        if (taken % 2 != 0 || made != taken / 2 * sizeof(char32_t)) return {};
+        std::copy_n(out.begin(), taken / 2, cps.begin() + std::ptrdiff_t(next));
+        next += taken / 2;
+        iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+        if (rc != size_t(-1)) break;
+        if (errno != EILSEQ) return {};
+        ++next;  // refused: no character
+    }
+    return cps;
+}
+
+// Each character the code page has (about 22,000, far fewer than the
+// characters it lacks). A character two codes decode to is left for the
+// encoder to settle; true when there was one.
 bool fillFromCodePage(iconv_t decoder, std::vector<uint8_t>& claims) {
     bool ambiguous = false;
     const auto claim = [&](uint32_t cp, uint32_t code) {
@@ -96,12 +127,18 @@ bool fillFromCodePage(iconv_t decoder, std::vector<uint8_t>& claims) {
         const char one = char(b);
         claim(decodeOne(decoder, &one, 1), 1u << 24 | b);
     }
+    Text pairs;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail == 0x7F) continue;
-            const char two[2] = {char(lead), char(trail)};
-            claim(decodeOne(decoder, two, 2), 2u << 24 | lead << 8 | trail);
+            if (trail != 0x7F) pairs += {char(lead), char(trail)};
         }
+    }
+    const std::vector<uint32_t> cps = decodePairs(decoder, pairs);
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(pairs[i]);
+        const auto trail = static_cast<unsigned char>(pairs[i + 1]);
+        const uint32_t cp = cps.empty() ? decodeOne(decoder, &pairs[i], 2) : cps[i / 2];
+        claim(cp, 2u << 24 | uint32_t(lead) << 8 | trail);
     }
     return ambiguous;
 }
