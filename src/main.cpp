@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <thread>
 
 #include "app/startup.h"
+#include "book/book_start.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/qt_platform.h"
 #include "toolkit/qt/single_instance.h"
@@ -25,6 +28,21 @@ std::string absolutePathBytes(const char* argument) {
 // The name's bytes as the system gave them, whatever they hold.
 pagora::Text bookPathFromBytes(const std::string& bytes) {
     return pagora::systemPathToText(bytes);
+}
+
+// While the window is made, a thread of its own makes what reading the first
+// page of the book at `pathBytes` needs first. Only a plain file is read: a
+// pipe could hold the thread, and the program's end with it.
+std::jthread prepareForBook(const std::string& pathBytes) {
+    return std::jthread([pathBytes] {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(pathBytes, error)) return;
+        std::ifstream in(pathBytes, std::ios::binary);
+        std::string start(pagora::kStartBytes, '\0');
+        in.read(start.data(), std::streamsize(start.size()));
+        start.resize(size_t(in.gcount()));
+        pagora::prepareForBookStart(start);
+    });
 }
 
 }  // namespace
@@ -52,6 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const std::jthread preparing = argc > 1 ? prepareForBook(bookBytes) : std::jthread();
     QApplication application(argc, argv);
     pagora::qt::QtPlatform platform;
     instance.listen([&platform](const std::string& bytes) {

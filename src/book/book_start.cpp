@@ -4,6 +4,7 @@
 
 #include "book/chunking.h"
 #include "book/decoding.h"
+#include "book/utf8_table.h"
 
 namespace pagora {
 namespace {
@@ -50,6 +51,11 @@ std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
             return box;
         if (glance >= start.size()) return nullptr;
     }
+}
+
+void prepareForBookStart(std::string_view start) {
+    if (judgeEncodingStart(start) || looksLikeUtf8(start.substr(0, kFirstGlanceBytes)))
+        prepareUtf8Table();
 }
 
 std::optional<BookModel> readBookStart(ReadableFile& file, const BookLoadSettings& settings) {

@@ -27,6 +27,12 @@ std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
                                              std::optional<TextEncoding> known, double widthPx,
                                              const AdvanceTable& advances, int64_t lines);
 
+// Makes ahead, on the calling thread, what reading a book that begins with
+// `start` will first need and any thread can make: the table that converts
+// its text when it is not in code page 936. For a thread of its own while
+// the window is made.
+void prepareForBookStart(std::string_view start);
+
 // The start of the book in `file` as the loader's onStart would hand it
 // (`settings.startLines` display lines and more, in settings.encoding or the
 // one its start shows, wrapped with settings.advances when given), read from

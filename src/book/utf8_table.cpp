@@ -265,6 +265,10 @@ char* putCodePoint(char32_t cp, char* dst) {
     return putEntry(code, dst);
 }
 
+void prepareUtf8Table() {
+    (void)codeTable();
+}
+
 void appendUtf8AsAnsiFast(std::string_view utf8, Text& out) {
     const uint32_t* codes = codeTable();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());

@@ -15,6 +15,10 @@ namespace pagora {
 // at a time.
 void appendUtf8AsAnsiFast(std::string_view utf8, Text& out);
 
+// Fills the table now rather than at its first use: on a thread of its own,
+// ahead of a book that will need it.
+void prepareUtf8Table();
+
 // Writes the book-text bytes of code point `cp` (not a surrogate, at most
 // U+10FFFF) at `dst` and returns the end: at most 4 bytes; "?" where neither
 // the code page nor GB18030 has it, or without iconv.
