@@ -54,7 +54,8 @@ std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
 }
 
 void prepareForBookStart(std::string_view start) {
-    if (judgeEncodingStart(start) || looksLikeUtf8(start.substr(0, kFirstGlanceBytes)))
+    const std::optional<EncodingGuess> guess = judgeEncodingStart(start);
+    if (guess ? isConverted(guess->encoding) : looksLikeUtf8(start.substr(0, kFirstGlanceBytes)))
         prepareUtf8Table();
 }
 
