@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "toolkit/events.h"
+#include "toolkit/qt/canvas_widget.h"
 #include "toolkit/qt/context_menu.h"
 #include "toolkit/qt/panel_controls.h"
 #include "toolkit/qt/qt_canvas.h"
@@ -13,36 +14,6 @@ class QScrollBar;
 class QSystemTrayIcon;
 
 namespace pagora::qt {
-
-// Shows the canvas image and turns presses on it into reader events.
-class CanvasWidget : public QWidget {
-  public:
-    CanvasWidget(QtCanvas& canvas, QWidget* parent);
-    void setEvents(ReaderEvents* events) { events_ = events; }
-    // While set, the pixels of the key colour are painted fully transparent
-    // (for a compositor to blend), the others opaque; otherwise the page is
-    // painted as it is.
-    void setTransparentKey(std::optional<Color> key) { transparentKey_ = key; }
-    // While set, receives the canvas's mouse moves (with a button down) and
-    // releases instead of the reader.
-    std::function<void(QMouseEvent*)> onPointer;
-    // Called from the event loop once after the first paint.
-    std::function<void()> onFirstPainted;
-    // The canvas has been on screen: its first paint has happened.
-    bool painted() const { return painted_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    QtCanvas& canvas_;
-    ReaderEvents* events_ = nullptr;
-    std::optional<Color> transparentKey_;
-    bool painted_ = false;
-};
 
 // The frameless main window "Pagora" with the controls of its form, named as
 // the form names them. The pixels of the colour key are neither shown nor
@@ -129,23 +100,13 @@ class MainWidget : public QWidget {
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Drag and drop (main_widget_drop.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
-    void refreshShape();
-    // Hands the canvas's changes to Qt to paint.
-    void showChanges();
-    void compositorChanged(bool running);
-    QRegion visibleChildren() const;
-    void setBypassingWindowManager(bool bypass, QPoint at);
+    // The window itself (main_widget.cpp).
     void reportResize();
-    // The window manager has taken the window in anew (or rewritten its
-    // state): what it may have dropped is asked for again.
-    void managedAnew();
-    // The window counts as being at `at` for `forMs` (see settlingAt()).
-    void settle(QPoint at, int forMs);
-
     QtCanvas& canvas_;
     ReaderEvents* events_ = nullptr;
     CanvasWidget* canvasWidget_;
@@ -153,15 +114,18 @@ class MainWidget : public QWidget {
     QScrollBar* scrollBar_;
     QWidget* sizingFrame_;  // shown during an interactive resize only
     ContextMenu contextMenu_;
-    std::unique_ptr<QSystemTrayIcon> tray_;
-    // What waits for the first page on screen: the icons (drawn, and handed
-    // to the tray, only then).
-    bool firstShown_ = false;
-    bool firstPainted_ = false;
-    std::optional<QString> pendingTrayTip_;
-    void onFirstPainted();
-    void onFirstShown();
+    bool active_ = false;  // the last activation reported
+    bool resizeReportPending_ = false;
+    bool gone_ = false;
+    bool ended_ = false;
+    bool sizing_ = false;  // an interactive resize runs
 
+    // Shape keying (main_widget_shape.cpp).
+    void refreshShape();
+    // Hands the canvas's changes to Qt to paint.
+    void showChanges();
+    void compositorChanged(bool running);
+    QRegion visibleChildren() const;
     std::optional<Color> key_;  // none until layering is set
     int alpha_ = 255;
     bool hiddenUntilLayered_ = false;
@@ -189,13 +153,16 @@ class MainWidget : public QWidget {
     std::optional<Letters> letters_;
     const QRegion& lettersOf(Color key);
     bool refreshPending_ = false;
-    bool active_ = false;  // the last activation reported
-    bool resizeReportPending_ = false;
+
+    // Window-manager placement (main_widget_placement.cpp).
+    void setBypassingWindowManager(bool bypass, QPoint at);
+    // The window manager has taken the window in anew (or rewritten its
+    // state): what it may have dropped is asked for again.
+    void managedAnew();
+    // The window counts as being at `at` for `forMs` (see settlingAt()).
+    void settle(QPoint at, int forMs);
     bool bypassingWindowManager_ = false;
-    bool gone_ = false;
-    bool keptAbove_ = true;  // the form's always-on-top
-    bool ended_ = false;
-    bool sizing_ = false;         // an interactive resize runs
+    bool keptAbove_ = true;       // the form's always-on-top
     uint32_t watchedWindow_ = 0;  // the X window watched for being managed
     // Where the window was asked to be when it was last handed back to the
     // window manager, until the window manager has taken it in.
@@ -208,6 +175,17 @@ class MainWidget : public QWidget {
     // taken it in may still move it elsewhere.
     std::optional<QPoint> settlingAt_;
     uint64_t settlings_ = 0;  // the newest settle() is the one that ends it
+
+    // First-paint sequencing (main_widget_first_paint.cpp): what waits for
+    // the first page on screen, the icons (drawn, and handed to the tray,
+    // only then) and the reader's work after its start.
+    void waitForFirstPaint();
+    void onFirstPainted();
+    void onFirstShown();
+    bool firstShown_ = false;
+    bool firstPainted_ = false;
+    std::optional<QString> pendingTrayTip_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
 }  // namespace pagora::qt
