@@ -1,12 +1,18 @@
 // A desktop's global-shortcuts portal for the tests, on the session bus as
-// org.freedesktop.portal.Desktop: CreateSession, BindShortcuts (it binds every
-// shortcut to its preferred trigger) and Session.Close, their answers as
-// Response signals of the request objects. It prints each call it gets on
-// standard output, one line each.
+// org.freedesktop.portal.Desktop: the host registry's Register,
+// CreateSession, ListShortcuts, BindShortcuts (it binds every shortcut to its
+// preferred trigger) and Session.Close, their answers as Response signals of
+// the request objects. It checks the arguments of each call and prints what
+// each carried on standard output, one line each, with the name the desktop
+// would show the reader's shortcuts under (component=): the registered
+// application id, or none.
 //   fake-portal MODE
 // MODE: bind (answers at once), late (answers when told), error
 // (CreateSession fails), refuse (the user refuses the bind), absent (no
-// GlobalShortcuts at all). A test drives it through
+// GlobalShortcuts at all), plasma (as KDE Plasma 5.27: no registry, binds the
+// shortcuts CreateSession carries and only those, names them after the
+// session's token, and each BindShortcuts opens the desktop's settings,
+// which it prints). A test drives it through
 // org.pagora.test.FakePortal on the same object: Answer() sends the answers
 // held back so far, Activate(s id) presses a bound shortcut, Change(s id,
 // s trigger) rebinds one as a user would in the desktop's settings,
@@ -49,6 +55,7 @@ const QString kRoot = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcuts = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kSession = QStringLiteral("org.freedesktop.portal.Session");
 const QString kControl = QStringLiteral("org.pagora.test.FakePortal");
+const QString kRegistry = QStringLiteral("org.freedesktop.host.portal.Registry");
 
 void say(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
@@ -64,8 +71,12 @@ class Portal : public QDBusVirtualObject {
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         const QString interface = message.interface();
         const QString member = message.member();
+        if (interface == kRegistry && mode_ != "plasma" && member == "Register")
+            return registerApplication(message, connection);
         if (interface == kShortcuts && mode_ != "absent") {
+            called_ = true;
             if (member == "CreateSession") return createSession(message, connection);
+            if (member == "ListShortcuts") return listShortcuts(message, connection);
             if (member == "BindShortcuts") return bindShortcuts(message, connection);
         }
         if (interface == kSession && member == "Close") {
@@ -97,13 +108,53 @@ class Portal : public QDBusVirtualObject {
             connection.send(signal);
     }
 
+    bool registerApplication(const QDBusMessage& message, const QDBusConnection& connection) {
+        if (message.signature() != "sa{sv}") return refuseArguments(message, connection);
+        const QString id = message.arguments().at(0).toString();
+        say("Register app_id=" + id);
+        // As the registry has it: once, and before any portal call.
+        if (called_ || !appId_.isEmpty()) {
+            connection.send(message.createErrorReply(QDBusError::AccessDenied,
+                                                     QStringLiteral("too late to register")));
+            return true;
+        }
+        appId_ = id;
+        connection.send(message.createReply());
+        return true;
+    }
+
+    static QString describe(const ShortcutList& shortcuts) {
+        QStringList said;
+        for (const Shortcut& shortcut : shortcuts)
+            said << shortcut.id + "=" + shortcut.properties.value("preferred_trigger").toString();
+        return said.join(' ');
+    }
+
+    // The shortcuts as bound: each with its preferred trigger.
+    static ShortcutList bindAll(const ShortcutList& wanted) {
+        ShortcutList bound;
+        for (const Shortcut& shortcut : wanted) {
+            QVariantMap properties = shortcut.properties;
+            properties.insert("trigger_description", properties.value("preferred_trigger"));
+            bound.append({shortcut.id, properties});
+        }
+        return bound;
+    }
+
     bool createSession(const QDBusMessage& message, const QDBusConnection& connection) {
         if (message.signature() != "a{sv}") return refuseArguments(message, connection);
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(0));
         const QString token = options.value("handle_token").toString();
         const QString sessionToken = options.value("session_handle_token").toString();
-        say(QStringLiteral("CreateSession handle_token=%1 session_handle_token=%2")
-                .arg(token, sessionToken));
+        QString component = appId_;
+        if (component.isEmpty()) component = mode_ == "plasma" ? sessionToken : "(none)";
+        const QVariant carried = options.value("shortcuts");
+        const bool listed = carried.userType() == qMetaTypeId<QDBusArgument>() &&
+                            carried.value<QDBusArgument>().currentSignature() == "a(sa{sv})";
+        const ShortcutList shortcuts = listed ? qdbus_cast<ShortcutList>(carried) : ShortcutList();
+        say(QStringLiteral("CreateSession handle_token=%1 session_handle_token=%2 component=%3 "
+                           "shortcuts=%4")
+                .arg(token, sessionToken, component, listed ? describe(shortcuts) : "none"));
         if (mode_ == "error") {
             connection.send(
                 message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
@@ -111,9 +162,45 @@ class Portal : public QDBusVirtualObject {
             return true;
         }
         const QString request = pathFor(message, "request", token);
-        session_ = pathFor(message, "session", sessionToken);
+        const QString session = pathFor(message, "session", sessionToken);
+        if (session == session_) {
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                         QStringLiteral("the session exists")));
+            return true;
+        }
+        session_ = session;
+        bound_.clear();
+        if (mode_ == "plasma") {
+            if (listed)
+                bound_ = bindAll(shortcuts);
+            else
+                say("Wrong global shortcuts type, should be a(sa{sv})");
+        }
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         respond(connection, request, 0, {{"session_handle", session_}});
+        return true;
+    }
+
+    // The session a call names, or an error sent back.
+    bool knownSession(const QDBusMessage& message, const QDBusConnection& connection) {
+        const QString session = message.arguments().at(0).value<QDBusObjectPath>().path();
+        if (!session.isEmpty() && session == session_) return true;
+        connection.send(
+            message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                     QStringLiteral("no such session")));
+        return false;
+    }
+
+    bool listShortcuts(const QDBusMessage& message, const QDBusConnection& connection) {
+        if (message.signature() != "oa{sv}") return refuseArguments(message, connection);
+        say("ListShortcuts " + QString::number(bound_.size()));
+        if (!knownSession(message, connection)) return true;
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().at(1));
+        const QString request =
+            pathFor(message, "request", options.value("handle_token").toString());
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        respond(connection, request, 0, {{"shortcuts", QVariant::fromValue(bound_)}});
         return true;
     }
 
@@ -123,16 +210,8 @@ class Portal : public QDBusVirtualObject {
         const QString session = arguments.at(0).value<QDBusObjectPath>().path();
         const ShortcutList wanted = qdbus_cast<ShortcutList>(arguments.at(1));
         const QVariantMap options = qdbus_cast<QVariantMap>(arguments.at(3));
-        QStringList said;
-        for (const Shortcut& shortcut : wanted)
-            said << shortcut.id + "=" + shortcut.properties.value("preferred_trigger").toString();
-        say(QStringLiteral("BindShortcuts session=%1 %2").arg(session, said.join(' ')));
-        if (session.isEmpty() || session != session_) {
-            connection.send(
-                message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                         QStringLiteral("no such session")));
-            return true;
-        }
+        say(QStringLiteral("BindShortcuts session=%1 %2").arg(session, describe(wanted)));
+        if (!knownSession(message, connection)) return true;
         const QString request =
             pathFor(message, "request", options.value("handle_token").toString());
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
@@ -140,12 +219,9 @@ class Portal : public QDBusVirtualObject {
             respond(connection, request, 1, {});
             return true;
         }
-        bound_.clear();
-        for (const Shortcut& shortcut : wanted) {
-            QVariantMap properties = shortcut.properties;
-            properties.insert("trigger_description", properties.value("preferred_trigger"));
-            bound_.append({shortcut.id, properties});
-        }
+        if (mode_ == "plasma")
+            say("System Settings opened on the shortcuts of " + session.section('/', -1));
+        bound_ = bindAll(wanted);
         respond(connection, request, 0, {{"shortcuts", QVariant::fromValue(bound_)}});
         return true;
     }
@@ -196,6 +272,8 @@ class Portal : public QDBusVirtualObject {
     QList<QDBusMessage> heldBack_;  // answers of the late portal, not sent yet
     QString session_;
     ShortcutList bound_;
+    QString appId_;        // as registered
+    bool called_ = false;  // a GlobalShortcuts call came
 };
 
 }  // namespace
@@ -203,7 +281,7 @@ class Portal : public QDBusVirtualObject {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fake-portal bind|late|error|refuse|absent\n");
+        std::fprintf(stderr, "usage: fake-portal bind|late|error|refuse|absent|plasma\n");
         return 2;
     }
     qDBusRegisterMetaType<Shortcut>();

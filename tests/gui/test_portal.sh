@@ -3,8 +3,10 @@
 # every GUI test does, but WAYLAND_DISPLAY and XDG_SESSION_TYPE pretend a
 # Wayland session (nothing listens there; the reader uses X11 all the same),
 # so it asks the session bus for the desktop's shortcuts: a private
-# dbus-daemon and the tests' own fake portal answer. Checked: the session
-# and bind calls; an Activated signal for Boss hides the reader and shows it
+# dbus-daemon and the tests' own fake portal answer. Checked: what the
+# registry, session, list and bind calls carry; a desktop that binds what the
+# session carries (as KDE Plasma 5.27) gets no bind, which would open its
+# settings at each start; an Activated signal for Boss hides the reader and shows it
 # again; a trigger the desktop changes; and a portal that closes the
 # session, answers late, fails, refuses, is absent, or loses its bus, and a
 # bus that is missing, each leave a running reader whose X hotkeys serve.
@@ -63,13 +65,29 @@ alive() { kill -0 "$READER_PID"; }
 # The back-quote key's X grab hides the reader and shows it again.
 x_boss_serves() { xdotool key grave && gui_wait_for 3 unmapped && xdotool key grave && gui_wait_for 3 mapped; }
 
+hotkeys="boss=grave previous-page=ALT+1 next-page=ALT+2 transparency=ALT+3 add-bookmark=ALT+4 bookmark-history=ALT+5 find-next=ALT+6 find-previous=ALT+7"
 start_bus
+start_portal plasma
+start
+gui_check "a desktop without the registry: the session carries the hotkeys and is named pagora" \
+    gui_wait_for 10 portal_got "CreateSession handle_token=pagora_[0-9]* session_handle_token=pagora component=pagora shortcuts=$hotkeys$"
+gui_check "what the session bound is taken" gui_wait_for 10 said "the desktop bound 8 of 8"
+gui_check "with no bind, so the desktop's settings stay closed" eval '! portal_got BindShortcuts'
+portal Activate string:boss
+gui_check "an Activated signal for Boss hides the reader" gui_wait_for 5 unmapped
+portal Activate string:boss
+gui_wait_for 5 mapped || gui_fail "the reader did not come back"
+
+stop "$PORTAL_PID"
 start_portal bind
 start
-gui_check "the reader asks the portal for a session" gui_wait_for 10 portal_got \
-    "CreateSession handle_token=pagora_[0-9]* session_handle_token=pagora_session_[0-9]*"
+gui_check "the reader gives its application id before any other call" \
+    gui_wait_for 10 eval 'head -n2 "$GUI_TMP/portal.log" | grep -q "Register app_id=pagora$"'
+gui_check "then asks for a session that carries its hotkeys" gui_wait_for 10 portal_got \
+    "CreateSession handle_token=pagora_[0-9]* session_handle_token=pagora component=pagora shortcuts=$hotkeys$"
+gui_check "asks what the desktop bound of them" gui_wait_for 10 portal_got "ListShortcuts 0"
 gui_check "then binds the eight hotkeys with their combinations as preferred triggers" \
-    gui_wait_for 10 portal_got "BindShortcuts session=/org/freedesktop/portal/desktop/session/[0-9_]*/pagora_session_[0-9]* boss=grave previous-page=ALT+1 next-page=ALT+2 transparency=ALT+3 add-bookmark=ALT+4 bookmark-history=ALT+5 find-next=ALT+6 find-previous=ALT+7$"
+    gui_wait_for 10 portal_got "BindShortcuts session=/org/freedesktop/portal/desktop/session/[0-9_]*/pagora $hotkeys$"
 gui_check "and takes what the desktop bound" gui_wait_for 10 said "the desktop bound 8 of 8"
 portal Activate string:boss
 gui_check "an Activated signal for Boss hides the reader" gui_wait_for 5 unmapped
@@ -88,7 +106,9 @@ start
 gui_wait_for 10 portal_got CreateSession || gui_fail "no session asked for"
 gui_check "while a late portal keeps the reader waiting, the X hotkeys serve" x_boss_serves
 portal Answer
-gui_wait_for 10 portal_got BindShortcuts || gui_fail "no bind after the late session"
+gui_wait_for 10 portal_got ListShortcuts || gui_fail "no list after the late session"
+portal Answer
+gui_wait_for 10 portal_got BindShortcuts || gui_fail "no bind after the late list"
 gui_check "the reader is still waiting for the bind" x_boss_serves
 portal Answer
 gui_check "its late answer is taken" gui_wait_for 10 said "the desktop bound 8 of 8"

@@ -9,6 +9,7 @@
 #include <QDBusServiceWatcher>
 #include <QFileInfo>
 #include <QVariantMap>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -51,6 +52,14 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
+
+// The desktop file's id. Desktops that know the application's id name the
+// reader's shortcuts after it; those that do not (the id comes from the
+// registry, which older portals lack) name them after the session's token,
+// so the session is given the same name: the user sees "pagora" either way,
+// and the desktop finds the triggers the user set there again at each start.
+const QString kApplicationId = QStringLiteral("pagora");
 
 // A method call's reply may take this long (ms); the answer itself comes as
 // a Response signal, which may wait for the user and has no limit.
@@ -84,6 +93,12 @@ QString pathOf(const QVariant& value) {
     if (value.userType() == qMetaTypeId<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();
     return value.toString();
+}
+
+PortalShortcutList shortcutsOf(const QVariant& value) {
+    if (value.userType() == qMetaTypeId<QDBusArgument>())
+        return qdbus_cast<PortalShortcutList>(value);
+    return {};
 }
 
 ShortcutsLoss lossOfError(const QDBusError& error) {
@@ -122,6 +137,11 @@ bool PortalShortcuts::waylandSession() const {
 
 void PortalShortcuts::bind(const std::vector<ShortcutRequest>& shortcuts) {
     wanted_ = shortcuts;
+    if (step_ == Step::Registering || step_ == Step::Creating) {
+        // A session of the same name is on its way: it is bound anew once made.
+        rebind_ = true;
+        return;
+    }
     stopAwaiting();
     closeSession();
     ++serial_;
@@ -135,7 +155,10 @@ void PortalShortcuts::bind(const std::vector<ShortcutRequest>& shortcuts) {
         return;
     }
     watchPortal(true);
-    createSession();
+    if (registered_)
+        createSession();
+    else
+        registerApplication();
 }
 
 void PortalShortcuts::release() {
@@ -144,6 +167,7 @@ void PortalShortcuts::release() {
     watchPortal(false);
     busCheck_.stop();
     step_ = Step::Idle;
+    rebind_ = false;
     ++serial_;
 }
 
@@ -225,15 +249,46 @@ static void callPortal(PortalShortcuts* owner, const QDBusMessage& call,
                      });
 }
 
+// The wanted shortcuts as the portal takes them.
+static PortalShortcutList portalShortcuts(const std::vector<ShortcutRequest>& wanted) {
+    PortalShortcutList shortcuts;
+    for (const ShortcutRequest& request : wanted) {
+        QVariantMap properties{{"description", toQString(request.description)}};
+        if (!request.preferredTrigger.empty())
+            properties.insert("preferred_trigger",
+                              QString::fromStdString(request.preferredTrigger));
+        shortcuts.append({QString::fromStdString(request.id), properties});
+    }
+    return shortcuts;
+}
+
+void PortalShortcuts::registerApplication() {
+    // Once per connection, before any other portal call. Portals without the
+    // registry answer with an error, which changes nothing.
+    step_ = Step::Registering;
+    const int serial = serial_;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kRegistryInterface, "Register");
+    call << kApplicationId << QVariantMap();
+    callPortal(this, call, [this, serial](const QDBusMessage&) {
+        registered_ = true;
+        if (serial == serial_) createSession();
+    });
+}
+
 void PortalShortcuts::createSession() {
     step_ = Step::Creating;
+    rebind_ = false;
     const int serial = serial_;
     const QString token = QStringLiteral("pagora_%1").arg(serial);
     awaitResponse(token);
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                        kShortcutsInterface, "CreateSession");
+    // Some desktops bind only the shortcuts a session is made with, and open
+    // their settings at every BindShortcuts.
     call << QVariantMap{{"handle_token", token},
-                        {"session_handle_token", QStringLiteral("pagora_session_%1").arg(serial)}};
+                        {"session_handle_token", kApplicationId},
+                        {"shortcuts", QVariant::fromValue(portalShortcuts(wanted_))}};
     callPortal(this, call, [this, serial](const QDBusMessage& reply) {
         if (serial != serial_) return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -244,29 +299,50 @@ void PortalShortcuts::createSession() {
     say(QStringLiteral("asking the desktop's portal for a session"));
 }
 
-void PortalShortcuts::bindShortcuts() {
-    step_ = Step::Binding;
+// Sends a session's call that answers with a Response: ListShortcuts or
+// BindShortcuts, its arguments after the session's.
+void PortalShortcuts::sessionCall(const QString& method, const QString& token,
+                                  const QList<QVariant>& arguments) {
     const int serial = serial_;
-    const QString token = QStringLiteral("pagora_bind_%1").arg(serial);
     awaitResponse(token);
-    PortalShortcutList shortcuts;
-    for (const ShortcutRequest& wanted : wanted_) {
-        QVariantMap properties{{"description", toQString(wanted.description)}};
-        if (!wanted.preferredTrigger.empty())
-            properties.insert("preferred_trigger", QString::fromStdString(wanted.preferredTrigger));
-        shortcuts.append({QString::fromStdString(wanted.id), properties});
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                       kShortcutsInterface, "BindShortcuts");
-    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts)
-         << QString() << QVariantMap{{"handle_token", token}};
-    callPortal(this, call, [this, serial](const QDBusMessage& reply) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface, method);
+    call << QVariant::fromValue(QDBusObjectPath(session_));
+    for (const QVariant& argument : arguments) call << argument;
+    call << QVariantMap{{"handle_token", token}};
+    callPortal(this, call, [this, serial, method](const QDBusMessage& reply) {
         if (serial != serial_) return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
             const QDBusError error(reply);
-            lose(lossOfError(error), "BindShortcuts: " + error.name() + ": " + error.message());
+            lose(lossOfError(error), method + ": " + error.name() + ": " + error.message());
         }
     });
+}
+
+void PortalShortcuts::listShortcuts() {
+    step_ = Step::Listing;
+    sessionCall(QStringLiteral("ListShortcuts"), QStringLiteral("pagora_list_%1").arg(serial_), {});
+}
+
+void PortalShortcuts::bindShortcuts() {
+    step_ = Step::Binding;
+    sessionCall(QStringLiteral("BindShortcuts"), QStringLiteral("pagora_bind_%1").arg(serial_),
+                {QVariant::fromValue(portalShortcuts(wanted_)), QString()});
+}
+
+void PortalShortcuts::takeBound(const QVariant& shortcuts) {
+    const PortalShortcutList list = shortcutsOf(shortcuts);
+    for (const ShortcutRequest& wanted : wanted_) {
+        const QString id = QString::fromStdString(wanted.id);
+        const bool held = std::any_of(list.begin(), list.end(),
+                                      [&](const PortalShortcut& bound) { return bound.id == id; });
+        if (!held) {
+            bindShortcuts();
+            return;
+        }
+    }
+    step_ = Step::Bound;
+    reportBound(shortcuts);
 }
 
 void PortalShortcuts::onResponse(const QDBusMessage& message) {
@@ -289,7 +365,16 @@ void PortalShortcuts::onResponse(const QDBusMessage& message) {
             return;
         }
         watchSession(true);
-        bindShortcuts();
+        // A desktop that bound the session's shortcuts may say so at once;
+        // otherwise it is asked.
+        if (rebind_)
+            bindShortcuts();
+        else if (results.contains("shortcuts"))
+            takeBound(results.value("shortcuts"));
+        else
+            listShortcuts();
+    } else if (step_ == Step::Listing) {
+        takeBound(results.value("shortcuts"));
     } else if (step_ == Step::Binding) {
         step_ = Step::Bound;
         reportBound(results.value("shortcuts"));
@@ -297,9 +382,7 @@ void PortalShortcuts::onResponse(const QDBusMessage& message) {
 }
 
 void PortalShortcuts::reportBound(const QVariant& shortcuts) {
-    PortalShortcutList list;
-    if (shortcuts.userType() == qMetaTypeId<QDBusArgument>())
-        list = qdbus_cast<PortalShortcutList>(shortcuts);
+    const PortalShortcutList list = shortcutsOf(shortcuts);
     std::vector<BoundShortcut> bound;
     QStringList said;
     for (const PortalShortcut& shortcut : list) {

@@ -1,13 +1,15 @@
 #pragma once
 // The desktop's global shortcuts through its portal on the session bus
-// (org.freedesktop.portal.GlobalShortcuts): a session, then the bind of the
-// reader's shortcuts, then their presses as signals. Every call is
-// asynchronous: the UI thread never waits for the bus or the desktop. UI
+// (org.freedesktop.portal.GlobalShortcuts): the reader's application id, a
+// session that carries the shortcuts already, what the desktop bound of them,
+// a bind only of what it did not, then their presses as signals. Every call
+// is asynchronous: the UI thread never waits for the bus or the desktop. UI
 // thread only.
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -38,10 +40,18 @@ class PortalShortcuts : public QObject, public DesktopShortcuts {
     void onSessionClosed(const QDBusMessage& message);
 
   private:
-    enum class Step { Idle, Creating, Binding, Bound };
+    enum class Step { Idle, Registering, Creating, Listing, Binding, Bound };
 
+    void registerApplication();
     void createSession();
+    void listShortcuts();
     void bindShortcuts();
+    // Sends a call on the session whose answer is a Response: `method`
+    // with the session, then `arguments`, then the options with `token`.
+    void sessionCall(const QString& method, const QString& token, const QList<QVariant>& arguments);
+    // What the desktop holds of the wanted shortcuts, from a Response's
+    // results: a bind follows unless it holds them all.
+    void takeBound(const QVariant& shortcuts);
     // Waits for the Response of the request `token` names.
     void awaitResponse(const QString& token);
     void stopAwaiting();
@@ -62,7 +72,9 @@ class PortalShortcuts : public QObject, public DesktopShortcuts {
     QString session_;  // the session's object path, once created
     int serial_ = 0;   // counts the requests; older answers are stale
     bool watchingPortal_ = false;
-    QTimer busCheck_;  // notices a bus that went away while nothing was asked
+    bool registered_ = false;  // the application id was offered on this connection
+    bool rebind_ = false;      // wanted_ changed while the session was being made
+    QTimer busCheck_;          // notices a bus that went away while nothing was asked
     std::unique_ptr<QDBusServiceWatcher> portalWatch_;  // notices the portal leaving
 };
 
