@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     std::printf("  drawPage, Korean name (GB18030)   median %.3f ms\n", median(drawNamed[1]));
     // The conversion alone, over the same pages' texts: best of 5 rounds each.
     std::vector<pagora::Text> texts;
-    for (int32_t page : pages) texts.push_back(pagora::pageText(state.book, page));
+    for (int32_t page : pages)
+        for (const pagora::Text& line : pagora::pageLines(state.book, page)) texts.push_back(line);
     size_t units = 0;
     double plainMs = 1e9, checkedMs = 1e9;
     for (int round = 0; round < 5; ++round) {
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
         for (const auto& text : texts) units += pagora::textToUtf16(text).size();
         checkedMs = std::min(checkedMs, msSince(start));
     }
-    std::printf("  1000 page texts: cp936ToUtf16 %.3f ms, textToUtf16 %.3f ms (%zu)\n", plainMs,
-                checkedMs, units % 10);
+    std::printf("  the lines of 1000 pages: cp936ToUtf16 %.3f ms, textToUtf16 %.3f ms (%zu)\n",
+                plainMs, checkedMs, units % 10);
     return 0;
 }

@@ -21,7 +21,7 @@ Text headerOf(ReaderState& state) {
 void drawPageOf(ReaderState& state, const OpenBook& book, int32_t page, const Text& header) {
     Canvas& canvas = state.toolkit.canvas;
     canvas.clear();
-    const std::vector<Text> pieces = splitText(pageText(book, page), kLineSeparator);
+    const std::vector<Text> pieces = pageLines(book, page);
 
     FontSpec headerFont = canvas.font();
     headerFont.bold = true;
@@ -55,13 +55,13 @@ Text statusLine(const OpenBook& book) {
     return statusLineWith(book, zeroPad(book.pageCount, 5));
 }
 
-Text pageText(const OpenBook& open, int32_t page) {
+std::vector<Text> pageLines(const OpenBook& open, int32_t page) {
     const BookModel& book = open.model;
-    if (book.empty()) return "###页码无效###|&|";
+    if (book.empty()) return {"###页码无效###"};
     const int64_t perPage = open.linesPerPage;
     const int64_t firstLine = (int64_t(page) - 1) * perPage + 1;
     const int64_t lastLine = int64_t(page) * perPage;
-    Text result;
+    std::vector<Text> result;
     if (firstLine > lastLine) return result;
     size_t box = book.boxOfLine(firstLine);
     const size_t lastBox = book.boxCount() - 1;
@@ -72,8 +72,7 @@ Text pageText(const OpenBook& open, int32_t page) {
         const WrapBox& wrapBox = book.box(box);
         const int64_t k = line - book.boxFirstLine(box);
         if (k >= wrapBox.lineCount()) break;  // the book has ended
-        if (k >= 0) result += wrapBox.line(int32_t(k));
-        result += kLineSeparator;
+        result.emplace_back(k >= 0 ? wrapBox.line(int32_t(k)) : std::string_view());
     }
     return result;
 }

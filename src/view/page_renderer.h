@@ -1,21 +1,21 @@
 #pragma once
 // The one road to the screen for a page of the book. UI thread only.
 #include <cstdint>
+#include <vector>
 
 #include "state/reader_state.h"
 
 namespace pagora {
 
-// The separator that ends every display line in a page's text.
-inline constexpr std::string_view kLineSeparator = "|&|";
-
 // The page header: "≡ " + bookNameOf(loadPath) + two blanks + currentPage
 // and pageCount, each padded with zeros to five digits, joined by "/".
 Text statusLine(const OpenBook& book);
 
-// Page `page`'s display lines, each followed by "|&|"; "###页码无效###|&|"
-// when no book is loaded; empty when the page starts after the book's end.
-Text pageText(const OpenBook& book, int32_t page);
+// Page `page`'s display lines in order, an empty line kept as an empty row;
+// the one row "###页码无效###" when no book is loaded; none when the page
+// starts after the book's end. A line is drawn as one row whatever bytes it
+// holds.
+std::vector<Text> pageLines(const OpenBook& book, int32_t page);
 
 // Draws page `page` (1..pageCount) with its status line and records it as
 // currentPage; false, with nothing drawn or changed, when it is out of range

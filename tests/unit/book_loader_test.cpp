@@ -494,7 +494,7 @@ TEST_F(LoaderTest, TheFirstPageShowsBeforeTheRestOfTheBook) {
         const auto header = drawn.begin();
         EXPECT_EQ(*header, "≡ 起始  00001/.....") << c.label;
         std::vector<std::string> lines;
-        for (const Text& line : splitText(pageText(state.book, 1), kLineSeparator))
+        for (const Text& line : pageLines(state.book, 1))
             if (!line.empty()) lines.push_back(line);
         EXPECT_EQ(firstDifference(std::vector<std::string>(header + 1, drawn.end()), lines), "")
             << c.label;

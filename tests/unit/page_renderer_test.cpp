@@ -37,15 +37,14 @@ class PageRendererTest : public ::testing::Test {
             pageCountFor(double(state.book.model.totalLines()) / state.book.linesPerPage);
         state.book.currentPage = 1;
     }
-    static std::string joined(std::initializer_list<std::string> lines) {
-        std::string text;
-        for (const auto& line : lines) text += line + "|&|";
-        return text;
+    static std::vector<Text> range(const std::string& prefix, int from, int to) {
+        std::vector<Text> lines;
+        for (int k = from; k <= to; ++k) lines.push_back(prefix + std::to_string(k));
+        return lines;
     }
-    static std::string range(const std::string& prefix, int from, int to) {
-        std::string text;
-        for (int k = from; k <= to; ++k) text += prefix + std::to_string(k) + "|&|";
-        return text;
+    static std::vector<Text> joined(std::vector<Text> a, const std::vector<Text>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     }
 
     fake::FakeToolkit fake;
@@ -53,33 +52,34 @@ class PageRendererTest : public ::testing::Test {
 };
 
 TEST_F(PageRendererTest, PageTextWalksTheBoxes) {
-    EXPECT_EQ(pageText(state.book, 1), "###页码无效###|&|");
+    EXPECT_EQ(pageLines(state.book, 1), std::vector<Text>{"###页码无效###"});
 
     setBook({boxOf("a", 45)});
     EXPECT_EQ(state.book.pageCount, 3);
-    EXPECT_EQ(pageText(state.book, 1), range("a", 0, 19));
-    EXPECT_EQ(pageText(state.book, 3), range("a", 40, 44));
-    EXPECT_EQ(pageText(state.book, 4), "");
+    EXPECT_EQ(pageLines(state.book, 1), range("a", 0, 19));
+    EXPECT_EQ(pageLines(state.book, 3), range("a", 40, 44));
+    EXPECT_TRUE(pageLines(state.book, 4).empty());
 
     // Two boxes of 30 lines: page 2 runs from the first into the second with
     // no gap and no blank line.
     setBook({boxOf("a", 30), boxOf("b", 30)});
-    EXPECT_EQ(pageText(state.book, 2), range("a", 20, 29) + range("b", 0, 9));
-    EXPECT_EQ(pageText(state.book, 3), range("b", 10, 29));
+    EXPECT_EQ(pageLines(state.book, 2), joined(range("a", 20, 29), range("b", 0, 9)));
+    EXPECT_EQ(pageLines(state.book, 3), range("b", 10, 29));
 
     // A total that is a multiple of linesPerPage: the last page is full.
     setBook({boxOf("a", 25), boxOf("b", 15)});
     EXPECT_EQ(state.book.pageCount, 2);
-    EXPECT_EQ(pageText(state.book, 2), range("a", 20, 24) + range("b", 0, 14));
+    EXPECT_EQ(pageLines(state.book, 2), joined(range("a", 20, 24), range("b", 0, 14)));
 
     // Many small boxes: a late page is found without walking from the first.
     std::vector<std::shared_ptr<const WrapBox>> many;
     for (int i = 0; i < 1000; ++i) many.push_back(boxOf("m" + std::to_string(i) + "_", 3));
     setBook(many);
-    EXPECT_EQ(pageText(state.book, 150),
-              joined({"m993_1", "m993_2", "m994_0", "m994_1", "m994_2", "m995_0", "m995_1",
-                      "m995_2", "m996_0", "m996_1", "m996_2", "m997_0", "m997_1", "m997_2",
-                      "m998_0", "m998_1", "m998_2", "m999_0", "m999_1", "m999_2"}));
+    EXPECT_EQ(
+        pageLines(state.book, 150),
+        (std::vector<Text>{"m993_1", "m993_2", "m994_0", "m994_1", "m994_2", "m995_0", "m995_1",
+                           "m995_2", "m996_0", "m996_1", "m996_2", "m997_0", "m997_1", "m997_2",
+                           "m998_0", "m998_1", "m998_2", "m999_0", "m999_1", "m999_2"}));
 }
 
 TEST_F(PageRendererTest, DrawPageRefusesPagesOutOfRange) {
@@ -116,6 +116,35 @@ TEST_F(PageRendererTest, DrawsHeaderAndLinesAtTheirPlaces) {
         EXPECT_EQ(draws[i + 1].y, lines[i].y) << lines[i].text;
         EXPECT_EQ(draws[i + 1].font, state.look.font);
         EXPECT_EQ(draws[i + 1].color, state.look.fontColor);
+    }
+}
+
+// Whatever bytes a line holds, it is one row: text that looks like a line
+// separator, and a line that ends in a lone lead byte (a damaged file), which
+// must not take the start of the next line with it.
+TEST_F(PageRendererTest, EachLineIsOneRow) {
+    const struct {
+        const char* label;
+        std::string text;
+        std::vector<uint32_t> starts;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"separator-like text", "他说|&|然后\r\n下一行", {0, 13}, {"他说|&|然后", "下一行"}},
+        {"lone lead byte at a line's end",
+         "甲\xB5\r\n|乙\r\n混沌未分天地乱",
+         {0, 5, 10},
+         {"甲\xB5", "|乙", "混沌未分天地乱"}},
+        {"a file of one lead byte", "\xB5", {0}, {"\xB5"}},
+    };
+    for (const auto& c : cases) {
+        setBook({std::make_shared<const WrapBox>(c.text, c.starts)});
+        ASSERT_TRUE(drawPage(state, 1)) << c.label;
+        const auto& draws = fake.canvas.draws();
+        ASSERT_EQ(draws.size(), c.rows.size() + 1) << c.label;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(draws[i + 1].text, c.rows[i]) << c.label;
+            EXPECT_EQ(draws[i + 1].y, 32 + int(i) * 23) << c.label;
+        }
     }
 }
 
