@@ -10,7 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PAGORA_BENCH_DIR:-$root/build-bench}"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAGORA_GUI=ON >/dev/null
 cmake --build "$build" --target book_bench qt_page_bench bookmark_bench pagora make-book \
     screen-probe minimal-window

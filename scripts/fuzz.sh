@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" fuzz
 
 build="${PAGORA_FUZZ_DIR:-$root/build-fuzz}"
 if [ ! -f "$build/build.ninja" ]; then

@@ -5,7 +5,7 @@
 # `ctest -L soak` in the build folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 build="${PAGORA_BUILD_DIR:-$root/build}"
