@@ -243,7 +243,7 @@ gui_boxes() {
 
 # gui_box_not_under_reader READER BOX: while a box is open the reader is off
 # the top layer, so the box is not hidden under it. icewm keeps the layer a
-# window was mapped with (README, Window managers) but stacks the box above
+# window was mapped with (docs/desktops.md, Window managers) but stacks the box above
 # the reader, which is what counts there.
 gui_box_not_under_reader() {
     if [ "${GUI_WM:-openbox}" = icewm ]; then

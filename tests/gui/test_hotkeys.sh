@@ -79,7 +79,7 @@ gui_check "two middle clicks within 500 ms toggle it once" stays_mapped
 
 # The wheel turns pages only while the reader is the active window. xfwm4
 # makes the window under a notch the active one, and a notch over its
-# desktop changes the workspace (README, Window managers): nothing to see.
+# desktop changes the workspace (docs/desktops.md, Window managers): nothing to see.
 if [ "${GUI_WM:-openbox}" = xfwm4 ]; then
     echo "skipped under xfwm4: the wheel notches"
     exit 0

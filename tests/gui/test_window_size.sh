@@ -91,7 +91,7 @@ xdotool mousemove 500 1
 gui_check "and back" gui_wait_for 5 at 300 0
 sleep 0.3
 # icewm activates every window it takes in, whatever the window asks
-# (README, Window managers).
+# (docs/desktops.md, Window managers).
 if [ "${GUI_WM:-openbox}" = icewm ]; then
     echo "skipped under icewm: the other window keeps the focus"
 else

@@ -12,7 +12,7 @@
 #   was, still above others;
 # - 退出软件 saves the place in Bookmark.lst.
 # A check that a window manager's own policy rules out is skipped with the
-# reason printed (README, Window managers).
+# reason printed (docs/desktops.md, Window managers).
 source "$(dirname "$0")/lib.sh"
 gui_setup "$@"
 wm="${GUI_WM:-openbox}"
