@@ -1,5 +1,5 @@
 // Pagora: a discreet reader for plain-text novels.
-//   pagora [BOOK.txt]
+//   pagora [BOOK.txt]         (pagora --help tells the rest)
 // While a reader of this user runs, a later start hands BOOK to it and exits.
 #include <QApplication>
 #include <cstdio>
@@ -10,20 +10,14 @@
 
 #include "app/startup.h"
 #include "book/book_start.h"
+#include "chapters_command.h"
+#include "command_line.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/qt_platform.h"
 #include "toolkit/qt/single_instance.h"
 #include "toolkit/x11/display.h"
 
 namespace {
-
-// The book argument as the file system spells it, made absolute against the
-// folder this start runs in (the reader that takes it over runs elsewhere).
-std::string absolutePathBytes(const char* argument) {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(argument, error);
-    return error ? std::string(argument) : path.string();
-}
 
 // The name's bytes as the system gave them, whatever they hold.
 pagora::Text bookPathFromBytes(const std::string& bytes) {
@@ -48,7 +42,28 @@ std::jthread prepareForBook(const std::string& pathBytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string bookBytes = argc > 1 ? absolutePathBytes(argv[1]) : std::string();
+    const pagora::CommandLine line = pagora::parseCommandLine(argc, argv);
+    switch (line.action) {
+        case pagora::CommandLine::Action::Help:
+            std::fputs(pagora::commandLineHelp().c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case pagora::CommandLine::Action::Version:
+            std::printf("pagora %s\n", PAGORA_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case pagora::CommandLine::Action::Wrong:
+            std::fprintf(stderr, "pagora: %s\n%s", line.problem.c_str(),
+                         pagora::usageText().c_str());
+            return 2;
+        case pagora::CommandLine::Action::Chapters:
+            return pagora::runChaptersCommand(argv[0], *line.book, line.rule);
+        case pagora::CommandLine::Action::Read:
+            break;
+    }
+    const bool named = line.book.has_value();
+    const std::string bookBytes = named ? pagora::absolutePathBytes(*line.book) : std::string();
+    // Qt is given no arguments: the command line is the program's own.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     pagora::x11::preferX11Platform();
 
     pagora::qt::SingleInstance instance;
@@ -56,7 +71,7 @@ int main(int argc, char** argv) {
         using HandOver = pagora::qt::SingleInstance::HandOver;
         HandOver outcome;
         {
-            QCoreApplication application(argc, argv);
+            QCoreApplication application(qtArgc, qtArgv);
             outcome = instance.handOver(bookBytes);
         }
         if (outcome == HandOver::Taken) return 0;
@@ -70,14 +85,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::jthread preparing = argc > 1 ? prepareForBook(bookBytes) : std::jthread();
-    QApplication application(argc, argv);
+    const std::jthread preparing = named ? prepareForBook(bookBytes) : std::jthread();
+    QApplication application(qtArgc, qtArgv);
     pagora::qt::QtPlatform platform;
     instance.listen([&platform](const std::string& bytes) {
         platform.openHandedBook(bookPathFromBytes(bytes));
     });
     std::optional<pagora::Text> book;
-    if (argc > 1) {
+    if (named) {
         book = bookPathFromBytes(bookBytes);
         platform.loadFontsAhead();  // its first page is drawn before the window shows
     }

@@ -34,25 +34,10 @@ int usableSize(int32_t stored, int formSize, int screenSize) {
 
 void applyWindowSize(ReaderState& state) {
     MainWindow& window = state.toolkit.window;
-    const Point screen = window.screenSize();
-    const int width = state.frame.width != 0
-                          ? usableSize(state.frame.width, kFormRect.width, screen.x)
-                          : window.width();
-    const int height = state.frame.height != 0
-                           ? usableSize(state.frame.height, kFormRect.height, screen.y)
-                           : window.height();
-    window.setSize(width, height);
-    if (state.frame.height != 0) layOutPanel(state, height);
-}
-
-void readWindowAndFontSettings(ReaderState& state) {
-    const Profile profile = loadSettings(state);
-    readSettingsSection(profile, kWindowSection, state);
-    readSettingsSection(profile, kFontSection, state);
-    // Black text keys on blue 1, whatever the file's key; any other text is
-    // kept off a key it would be drawn alike with.
-    if (drawnColor(state.look.fontColor) == 0) state.look.backgroundColor = nextColor(0);
-    keepTextVisible(state);
+    const Point size =
+        startWindowSize(state, window.screenSize(), Point{window.width(), window.height()});
+    window.setSize(size.x, size.y);
+    if (state.frame.height != 0) layOutPanel(state, size.y);
 }
 
 // Settings or bookmarks that are there but cannot be read (another user's
@@ -82,6 +67,36 @@ void leaveCanvasAsTitlePageWould(ReaderState& state) {
 
 }  // namespace
 
+void readWindowAndFontSettings(ReaderState& state) {
+    const Profile profile = loadSettings(state);
+    readSettingsSection(profile, kWindowSection, state);
+    readSettingsSection(profile, kFontSection, state);
+    // Black text keys on blue 1, whatever the file's key; any other text is
+    // kept off a key it would be drawn alike with.
+    if (drawnColor(state.look.fontColor) == 0) state.look.backgroundColor = nextColor(0);
+    keepTextVisible(state);
+}
+
+Point startWindowSize(const ReaderState& state, Point screen, Point current) {
+    return {state.frame.width != 0 ? usableSize(state.frame.width, kFormRect.width, screen.x)
+                                   : current.x,
+            state.frame.height != 0 ? usableSize(state.frame.height, kFormRect.height, screen.y)
+                                    : current.y};
+}
+
+void settleFontSizeAndLines(ReaderState& state, int canvasHeight) {
+    // A size that cannot draw one line in the window (none at all, lines
+    // over each other, or one taller than the page) counts as none: the
+    // default size is used. The file keeps what it says.
+    const bool statusStrip = keepsStatusStrip(state.frame.height);
+    if (state.look.font.sizePt < 0 ||
+        linesPerPageFor(canvasHeight, state.look.font.sizePt, kLineGapAtStart, statusStrip) < 1) {
+        state.look.font.sizePt = kDefaultFontSize;
+    }
+    state.book.linesPerPage =
+        linesPerPageFor(canvasHeight, state.look.font.sizePt, kLineGapAtStart, statusStrip);
+}
+
 void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath) {
     Toolkit& tk = state.toolkit;
     // What a reader killed while writing left beside its files.
@@ -92,20 +107,10 @@ void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath
     showChapterRuleMenu(state);
     applyMinimumWindowSize(state);
     applyWindowSize(state);
-    // A size that cannot draw one line in the window (none at all, lines
-    // over each other, or one taller than the page) counts as none: the
-    // default size is used. The file keeps what it says.
-    if (state.look.font.sizePt < 0 ||
-        linesPerPageFor(tk.canvas.height(), state.look.font.sizePt, kLineGapAtStart,
-                        keepsStatusStrip(state.frame.height)) < 1) {
-        state.look.font.sizePt = kDefaultFontSize;
-    }
+    settleFontSizeAndLines(state, tk.canvas.height());
     state.look.fullyTransparent = false;
     state.look.windowAlpha = 255;
     applyBackground(state);
-    state.book.linesPerPage =
-        linesPerPageFor(tk.canvas.height(), state.look.font.sizePt, kLineGapAtStart,
-                        keepsStatusStrip(state.frame.height));
     if (bookPath)
         leaveCanvasAsTitlePageWould(state);  // the book's first page comes last
     else

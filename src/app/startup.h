@@ -24,6 +24,15 @@ int startProgram(Platform& platform, const std::optional<Text>& bookPath);
 // instead of the title page, when its start holds one.
 void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath = std::nullopt);
 
+// The page as a start lays it out, also for a listing without a window:
+// Pagora.ini's window and font sections read into the state; the window's
+// size for them on a screen of `screen` pixels (0: any size), `current` where
+// the file gives none; the font size (the default where the file's cannot
+// draw a line) and the lines per page in a canvas `canvasHeight` high.
+void readWindowAndFontSettings(ReaderState& state);
+Point startWindowSize(const ReaderState& state, Point screen, Point current);
+void settleFontSizeAndLines(ReaderState& state, int canvasHeight);
+
 // The window's first page is on screen: the title page of an empty start is
 // kept for the next one.
 void onMainWindowShown(ReaderState& state);

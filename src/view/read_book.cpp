@@ -48,8 +48,8 @@ void showLoadStarted(ReaderState& state) {
 // are made while the workers wrap the rest.
 constexpr int64_t kEarlyPageFromBytes = kChunkBytes + 1;
 
-// What the book at `path` is wrapped with: the encoding chosen for it, the
-// page's width and font, and the widths known for that font.
+}  // namespace
+
 BookLoadSettings wrapSettingsOf(ReaderState& state, const Text& path) {
     BookLoadSettings settings;
     settings.encoding = chosenEncodingOf(state, path);
@@ -60,6 +60,8 @@ BookLoadSettings wrapSettingsOf(ReaderState& state, const Text& path) {
         state.loads.widths.tableFor(settings.font, state.toolkit.measurer, state.toolkit.files);
     return settings;
 }
+
+namespace {
 
 // `startShown` turns true once the first page stands where the progress texts
 // would go: they are not drawn over it.

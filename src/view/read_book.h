@@ -3,6 +3,7 @@
 // count, with the progress shown on the canvas. UI thread only.
 #include <optional>
 
+#include "book/loader.h"
 #include "book/text_encoding.h"
 #include "state/reader_state.h"
 
@@ -40,6 +41,10 @@ bool showBookStart(ReaderState& state, const Text& path);
 // The encoding the reader chose for the book at `path`; none when it is
 // judged (or the choices file cannot be read).
 std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path);
+
+// What the book at `path` is wrapped with: the encoding chosen for it, the
+// page's width and font, and the widths known for that font.
+BookLoadSettings wrapSettingsOf(ReaderState& state, const Text& path);
 
 // Empties the book model: the wrap boxes are freed, pageCount is 0. currentPage and currentBookPath
 // are kept.

@@ -24,10 +24,12 @@ grep -q "Candidate: [0-9]" <<<"$policy" || {
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# What installing SET on an empty system would unpack, one package a line.
+# What installing SET on an empty system would unpack, one package a line
+# (apt's cache of that empty system is made once, in $tmp).
 for set in run build test matrix; do
     # shellcheck disable=SC2046
-    apt-get -s -o Dir::State::status=/dev/null install --no-install-recommends \
+    apt-get -s -o Dir::State::status=/dev/null -o Dir::Cache::pkgcache="$tmp/pkgcache.bin" \
+        -o Dir::Cache::srcpkgcache="$tmp/srcpkgcache.bin" install --no-install-recommends \
         $("$deps" --list "$set") >"$tmp/$set.apt" 2>&1 ||
         fail "the set $set does not resolve: $(grep -E '^E:|has no installation candidate|Unable to locate' "$tmp/$set.apt" | head -n 5)"
     awk '/^Inst / {print $2}' "$tmp/$set.apt" | sort -u >"$tmp/$set"
