@@ -124,7 +124,7 @@ void ReaderApp::onTimerTick(TimerId timer) {
             autoTurnTick(state_);
             break;
         case TimerId::EdgeHide:
-            edgeHideStep(state_.toolkit.window);
+            edgeHideStep(state_.toolkit.window, state_.frame.edgeHideHeld);
             break;
     }
 }
@@ -134,7 +134,12 @@ void ReaderApp::onFileDropped(const Text& path) {
 }
 
 void ReaderApp::onTrayEvent(TrayClick click) {
-    pagora::onTrayEvent(state_.toolkit.window, click);
+    pagora::onTrayEvent(state_.toolkit.window, click,
+                        [this] { showWhole(state_.toolkit.window, state_.frame.edgeHideHeld); });
+}
+
+void ReaderApp::onStartedAgain() {
+    showWhole(state_.toolkit.window, state_.frame.edgeHideHeld);
 }
 
 void ReaderApp::onMainWindowWillBeDestroyed() {

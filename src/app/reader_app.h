@@ -21,6 +21,7 @@ class ReaderApp : public ReaderEvents {
     void onTimerTick(TimerId timer) override;
     void onFileDropped(const Text& path) override;
     void onTrayEvent(TrayClick click) override;
+    void onStartedAgain() override;
     void onMainWindowWillBeDestroyed() override;
     void onDisplayLost() override;
     void onPanelMouseMove(int x, int y, int pressedObject) override;

@@ -1,5 +1,7 @@
 #include "appearance/edge_hide.h"
 
+#include "appearance/on_screen.h"
+
 namespace pagora {
 
 std::optional<Point> edgeHideTarget(const ScreenRect& w, Point cursor) {
@@ -26,11 +28,41 @@ void watchEdges(ReaderState& state) {
     state.toolkit.timers.setPeriod(TimerId::EdgeHide, 100);
 }
 
-void edgeHideStep(MainWindow& window) {
+void edgeHideStep(MainWindow& window, bool& held) {
     const Point at = window.position();
     const ScreenRect rect{at.x, at.y, at.x + window.width(), at.y + window.height()};
-    if (const auto target = edgeHideTarget(rect, window.cursorPosition())) {
-        window.move(target->x, target->y);
+    const Point cursor = window.cursorPosition();
+    const bool inside = rect.left < cursor.x && cursor.x < rect.right && rect.top < cursor.y &&
+                        cursor.y < rect.bottom;
+    if (held) {
+        if (inside) held = false;
+        return;
+    }
+    const std::optional<Point> target = edgeHideTarget(rect, cursor);
+    if (!target) return;
+    // Sliding back (the cursor on the strip), the window comes out whole:
+    // hidden at both edges, or partly above the top, it would otherwise stay
+    // partly off the screen.
+    const Point to =
+        inside ? wholeOnScreens(Rect{target->x, target->y, window.width(), window.height()},
+                                window.screenRects())
+               : *target;
+    window.move(to.x, to.y);
+}
+
+void showWhole(MainWindow& window, bool& held) {
+    const Point at = window.position();
+    const Point whole = wholeOnScreens(window);
+    if (whole != at) window.move(whole.x, whole.y);
+    held = true;
+    window.setVisible(true);
+}
+
+void toggleShown(MainWindow& window, bool& held) {
+    if (window.isVisible()) {
+        window.setVisible(false);
+    } else {
+        showWhole(window, held);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Edge hiding: a window pushed against the left or top edge of the screen
 // slides away when the cursor leaves it, keeping a strip of kEdgeStrip pixels
-// on the screen, and slides back when the cursor touches that strip. No state
-// of its own: each step decides from the window's place and the cursor alone.
+// on the screen, and slides back when the cursor touches that strip. Each
+// step decides from the window's place and the cursor; the one thing kept is
+// a hold after the reader is shown (see showWhole).
 #include <optional>
 
 #include "state/reader_state.h"
@@ -25,7 +26,18 @@ std::optional<Point> edgeHideTarget(const ScreenRect& window, Point cursor);
 void watchEdges(ReaderState& state);
 
 // One step for the main window (the one window the watch holds), run by the
-// 100 ms timer of the edge watch. Moves keep the size.
-void edgeHideStep(MainWindow& window);
+// 100 ms timer of the edge watch. Moves keep the size. A window that slides
+// back comes back whole on the screens. While `held`, the window stays where
+// it is until the cursor has been inside it (which ends the hold).
+void edgeHideStep(MainWindow& window, bool& held);
+
+// Shows the main window whole on the screens, wherever it was hidden or slid
+// away, and holds edge hiding until the cursor has been inside it (shown by
+// a key, the tray or another start, the cursor is elsewhere: the window
+// would slide away at once).
+void showWhole(MainWindow& window, bool& held);
+
+// The Boss key and button: hides a shown window, shows a hidden one whole.
+void toggleShown(MainWindow& window, bool& held);
 
 }  // namespace pagora

@@ -1,5 +1,6 @@
 #include "hotkeys/dispatch.h"
 
+#include "appearance/edge_hide.h"
 #include "appearance/layering.h"
 #include "panel/bookmark_commands.h"
 #include "panel/find_panel.h"
@@ -19,8 +20,7 @@ bool isIdOf(const ReaderState& state, HotkeyAction action, int32_t id) {
 }
 
 void toggleMainWindow(ReaderState& state) {
-    MainWindow& window = state.toolkit.window;
-    window.setVisible(!window.isVisible());
+    toggleShown(state.toolkit.window, state.frame.edgeHideHeld);
 }
 
 }  // namespace

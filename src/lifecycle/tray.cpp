@@ -10,10 +10,10 @@ void removeTrayIcon(MainWindow& window) {
     window.removeTrayIcon();
 }
 
-void onTrayEvent(MainWindow& window, TrayClick click) {
+void onTrayEvent(MainWindow& window, TrayClick click, const std::function<void()>& showWindow) {
     switch (click) {
         case TrayClick::Left:
-            window.setVisible(true);
+            showWindow();
             break;
         case TrayClick::Context:
             window.popUpContextMenu();

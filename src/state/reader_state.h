@@ -103,6 +103,9 @@ struct WindowFrame {
     int32_t width = 0;              // pixels
     int32_t height = 0;             // pixels, 0 when the file gives none
     bool edgeWatchRunning = false;  // the 100 ms edge timer runs
+    // Shown by a key, the tray or another start: no edge hiding until the
+    // cursor has been inside the window.
+    bool edgeHideHeld = false;
 };
 
 // The hotkeys and the desktop mouse watch. Changed by settings/ (registration)

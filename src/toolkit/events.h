@@ -38,6 +38,9 @@ class ReaderEvents {
     virtual void onFileDropped(const Text& path) = 0;
     // A click on the tray icon.
     virtual void onTrayEvent(TrayClick click) = 0;
+    // The program was started again while it runs; the book that start was
+    // given, if any, follows as a dropped file.
+    virtual void onStartedAgain() = 0;
     // The window is about to go: closed by the window manager, destroyed by
     // another client, or the session ends the program (SIGTERM, SIGINT,
     // SIGHUP). May come more than once.

@@ -8,13 +8,6 @@
 
 namespace pagora {
 
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 inline constexpr Rect kFormRect{50, 50, 400, 500};
 
 // The side panel's list box and its scroll bar run from y = 20 down to 50

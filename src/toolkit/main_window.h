@@ -1,11 +1,20 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "toolkit/color.h"
 #include "toolkit/list_surface.h"
 #include "toolkit/text.h"
 
 namespace pagora {
+
+// A rectangle in pixels: its top-left corner and its size.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 // The main window's child controls that the logic moves, shows or hides. Each
 // keeps its form name as its object name (see controlName).
@@ -71,11 +80,15 @@ class MainWindow {
     virtual Point position() const = 0;
     // Width and height of the screen the window is on; {0, 0} when unknown.
     virtual Point screenSize() const { return {0, 0}; }
+    // The screens (monitors) as they are now, in screen pixels; empty when
+    // unknown.
+    virtual std::vector<Rect> screenRects() const { return {}; }
     // Moves the window's top-left corner to exactly (x, y), also to places
     // where most of it is off the screen; the window stays activatable.
     virtual void move(int x, int y) = 0;
     virtual void setTitle(const Text& title) = 0;
     virtual Text title() const = 0;
+    // Shown, the window takes no focus from the program the user works in.
     virtual void setVisible(bool visible) = 0;
     virtual bool isVisible() const = 0;
     // Destroys the window. The program ends once it is gone; the reader is

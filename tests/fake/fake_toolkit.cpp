@@ -146,6 +146,11 @@ void FakeScrollBar::changeTo(int position) {
     if (onPositionChanged) onPositionChanged();
 }
 
+std::vector<Rect> FakeWindow::screenRects() const {
+    if (!screens.empty()) return screens;
+    return {Rect{0, 0, screen.x, screen.y}};
+}
+
 void FakeWindow::setSize(int w, int h) {
     canvas_.resize(std::max(w, minimumSize.x), std::max(h, minimumSize.y));
 }

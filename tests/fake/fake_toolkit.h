@@ -139,6 +139,8 @@ class FakeWindow : public MainWindow {
     void resizeInteractively() override;
     Point position() const override { return position_; }
     Point screenSize() const override { return screen; }
+    // `screens`, or else one screen of the size `screen`.
+    std::vector<Rect> screenRects() const override;
     void move(int x, int y) override { position_ = {x, y}; }
     void setTitle(const Text& title) override { title_ = title; }
     Text title() const override { return title_; }
@@ -186,6 +188,7 @@ class FakeWindow : public MainWindow {
     Color background_ = 0;
     Point cursor;
     Point screen{1920, 1080};
+    std::vector<Rect> screens;
     // The pointer's way while the left button is down, for the next press.
     std::vector<Point> pointerPath;
     bool windowManager = true;  // whether startWindowMove succeeds

@@ -2,7 +2,8 @@
 # The tray icon on a real display, with trayer as the system tray: the reader
 # starts and runs without a tray and says nothing; once a tray appears the
 # icon (our own, dark with light pages) is in it; hovering shows its tip; a
-# left click shows a reader hidden by the Boss key; a right click opens the
+# left click shows a reader hidden by the Boss key (whole on the screen, also
+# one slid away at an edge); a right click opens the
 # context menu 右键菜单; the menu's 退出软件 ends the
 # reader, taking the icon away.
 source "$(dirname "$0")/lib.sh"
@@ -46,6 +47,19 @@ xdotool key --clearmodifiers grave
 gui_check "the Boss key hides the reader" gui_wait_for 5 main_hidden
 xdotool mousemove "$((ix + 4))" "$((iy + 4))" click 1
 gui_check "a left click on the icon shows it again" gui_wait_for 5 main_shown
+
+# Slid away at the top, hidden by the Boss key, shown from the tray: whole on
+# the screen. (Shown, it stays until the pointer has been on it.)
+at() { [ "$(gui_window_xy)" = "$1 $2" ]; }
+read -r wx wy < <(gui_window_xy)
+xdotool mousemove $((wx + 200)) $((wy + 250)) sleep 0.5 mousemove 600 600
+xdotool windowmove "$MAIN_WINDOW" 200 0
+gui_wait_for 5 at 200 -498 || gui_fail "the window did not slide away at the top: $(gui_window_xy)"
+xdotool key --clearmodifiers grave
+gui_wait_for 5 main_hidden || gui_fail "the Boss key does not hide the slid-away reader"
+xdotool mousemove "$((ix + 4))" "$((iy + 4))" click 1
+gui_check "docked at the top, hidden and shown from the tray, it is whole on the screen" \
+    gui_wait_for 5 at 200 0
 
 # The menu: a window of ours besides the main window, over 150 pixels high.
 menu_open() {

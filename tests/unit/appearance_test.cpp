@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "appearance/edge_hide.h"
+#include "appearance/on_screen.h"
 #include "appearance/transparency.h"
 #include "appearance/window_size.h"
 #include "fake/fake_toolkit.h"
@@ -125,12 +126,83 @@ TEST_F(Appearance, EdgeHideStepMovesTheMainWindowKeepingItsSize) {
     start();
     fake.window.move(0, 120);
     fake.window.cursor = {900, 300};
-    edgeHideStep(fake.window);
+    bool held = false;
+    edgeHideStep(fake.window, held);
     EXPECT_EQ(fake.window.position(), (Point{2 - 400, 120}));
     EXPECT_EQ(fake.window.width(), 400);
     fake.window.cursor = {0, 300};
-    edgeHideStep(fake.window);
+    edgeHideStep(fake.window, held);
     EXPECT_EQ(fake.window.position(), (Point{0, 120}));
+}
+
+TEST(OnScreen, WholeOnTheScreensAsTheyAre) {
+    const std::vector<Rect> one{{0, 0, 1024, 768}};
+    const std::vector<Rect> two{{0, 0, 1024, 768}, {1024, 0, 1280, 1024}};
+    struct Case {
+        const char* label;
+        Rect window;
+        std::vector<Rect> screens;
+        Point at;
+    } cases[] = {
+        {"whole already", {100, 50, 400, 500}, one, {100, 50}},
+        {"slid away at the top", {100, -498, 400, 500}, one, {100, 0}},
+        {"slid away at both edges", {-398, -498, 400, 500}, one, {0, 0}},
+        {"off the bottom right", {900, 700, 400, 500}, one, {624, 268}},
+        {"far off every screen", {5000, 5000, 400, 500}, two, {1904, 524}},
+        {"across two screens, whole: stays", {900, 100, 400, 500}, two, {900, 100}},
+        {"below the smaller screen: into the one it covers most",
+         {1000, 600, 400, 500},
+         two,
+         {1024, 524}},
+        {"larger than the screen: its corner on it", {-50, -50, 2000, 900}, one, {0, 0}},
+        {"no screens known: unchanged", {-398, 20, 400, 500}, {}, {-398, 20}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wholeOnScreens(c.window, c.screens), c.at) << c.label;
+}
+
+// The ways back (a key, the tray, another start) all show the window whole,
+// and it stays whole until the cursor has been in it.
+TEST_F(Appearance, ShownWindowComesBackWholeAndStaysUntilVisited) {
+    start();
+    fake.window.screen = {1024, 768};
+    bool held = false;
+    fake.window.cursor = {900, 700};
+    for (const Point hidden : {Point{100, 2 - 500}, Point{2 - 400, 2 - 500}, Point{2 - 400, 90}}) {
+        fake.window.move(hidden.x, hidden.y);
+        fake.window.setVisible(false);
+        toggleShown(fake.window, held);
+        EXPECT_TRUE(fake.window.isVisible());
+        const Point whole{std::max(hidden.x, 0), std::max(hidden.y, 0)};
+        EXPECT_EQ(fake.window.position(), whole);
+        edgeHideStep(fake.window, held);
+        EXPECT_EQ(fake.window.position(), whole) << "the cursor has not been in it yet";
+        fake.window.cursor = {whole.x + 200, whole.y + 250};
+        edgeHideStep(fake.window, held);
+        fake.window.cursor = {900, 700};
+        edgeHideStep(fake.window, held);
+        EXPECT_NE(fake.window.position(), whole) << "visited and left, it slides away again";
+    }
+    // The tray's way, on a window slid away but not hidden.
+    fake.window.move(100, 2 - 500);
+    showWhole(fake.window, held);
+    EXPECT_EQ(fake.window.position(), (Point{100, 0}));
+    // The Boss key on a shown window hides it.
+    toggleShown(fake.window, held);
+    EXPECT_FALSE(fake.window.isVisible());
+}
+
+TEST_F(Appearance, SlidingBackBringsTheWholeWindow) {
+    start();
+    fake.window.screen = {1024, 768};
+    bool held = false;
+    fake.window.move(2 - 400, 2 - 500);  // hidden at both edges
+    fake.window.cursor = {1, 1};
+    edgeHideStep(fake.window, held);
+    EXPECT_EQ(fake.window.position(), (Point{0, 0}));
+    fake.window.move(2 - 400, -30);  // hidden left, partly above the top
+    fake.window.cursor = {0, 100};
+    edgeHideStep(fake.window, held);
+    EXPECT_EQ(fake.window.position(), (Point{0, 0}));
 }
 
 TEST_F(Appearance, AdjustWindowSizeStoresTheSizeAndRepaginates) {

@@ -51,14 +51,15 @@ TEST_F(Lifecycle, QuickMenuExitShutsDownAndEndsAtOnce) {
 }
 
 TEST_F(Lifecycle, TrayEvents) {
-    fake.window.setVisible(false);  // hidden by the Boss key
-    onTrayEvent(fake.window, TrayClick::Context);
+    int shown = 0;
+    const auto show = [&] { ++shown; };
+    onTrayEvent(fake.window, TrayClick::Context, show);
     EXPECT_EQ(fake.window.contextMenus, 1);
-    EXPECT_FALSE(fake.window.isVisible()) << "the menu opens while the window stays hidden";
-    onTrayEvent(fake.window, TrayClick::Double);
-    EXPECT_FALSE(fake.window.isVisible());
-    onTrayEvent(fake.window, TrayClick::Left);
-    EXPECT_TRUE(fake.window.isVisible());
+    EXPECT_EQ(shown, 0) << "the menu opens while the window stays as it is";
+    onTrayEvent(fake.window, TrayClick::Double, show);
+    EXPECT_EQ(shown, 0);
+    onTrayEvent(fake.window, TrayClick::Left, show);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(fake.window.contextMenus, 1);
 }
 

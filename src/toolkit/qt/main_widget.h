@@ -59,6 +59,9 @@ class MainWidget : public QWidget {
     // window is wholly on the screen again, where it is managed (and can be
     // activated) as before.
     void moveExactly(int x, int y);
+    // Shows the window without taking the focus from the window the user
+    // works in; a click on it activates it as usual.
+    void showWithoutActivating();
     // Set while a window manager is still taking the window in (after a show,
     // or a slide back from the edge): where the window counts as being, the
     // place it was shown at or asked to be.

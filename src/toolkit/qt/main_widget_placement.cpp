@@ -150,8 +150,13 @@ void MainWidget::setBypassingWindowManager(bool bypass, QPoint at) {
     windowHandle()->setFlag(Qt::X11BypassWindowManagerHint, bypass);
     move(at);
     if (!bypass) placeWanted_ = at;
-    // Sliding back takes no focus from the window the user works in (a user
-    // time of 0 asks the window manager not to activate the window).
+    showWithoutActivating();
+}
+
+void MainWidget::showWithoutActivating() {
+    if (isVisible() || ended_ || gone_) return;
+    // A user time of 0 asks the window manager not to activate the window.
+    winId();
     windowHandle()->setProperty("_q_showWithoutActivating", true);
     show();
     windowHandle()->setProperty("_q_showWithoutActivating", QVariant());

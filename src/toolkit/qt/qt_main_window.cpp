@@ -61,6 +61,15 @@ Point QtMainWindow::screenSize() const {
     return {screen->geometry().width(), screen->geometry().height()};
 }
 
+std::vector<Rect> QtMainWindow::screenRects() const {
+    std::vector<Rect> rects;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        rects.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return rects;
+}
+
 void QtMainWindow::move(int x, int y) {
     if (widget_) widget_->moveExactly(x, y);
 }
@@ -77,7 +86,12 @@ Text QtMainWindow::title() const {
 }
 
 void QtMainWindow::setVisible(bool visible) {
-    if (widget_) widget_->setVisible(visible);
+    if (!widget_) return;
+    if (visible) {
+        widget_->showWithoutActivating();
+    } else {
+        widget_->hide();
+    }
 }
 
 bool QtMainWindow::isVisible() const {

@@ -21,6 +21,7 @@ class QtMainWindow : public MainWindow {
     void resizeInteractively() override;
     Point position() const override;
     Point screenSize() const override;
+    std::vector<Rect> screenRects() const override;
     void move(int x, int y) override;
     void setTitle(const Text& title) override;
     Text title() const override;

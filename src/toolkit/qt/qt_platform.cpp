@@ -113,13 +113,13 @@ void QtPlatform::createMainWindow(ReaderEvents& events) {
 }
 
 void QtPlatform::openHandedBook(const Text& path) {
-    if (path.empty()) return;
     if (!created_) {
-        handedBooks_.push_back(path);
+        if (!path.empty()) handedBooks_.push_back(path);
         return;
     }
     loop_.post([this, path] {
-        if (events_) events_->onFileDropped(path);
+        if (events_) events_->onStartedAgain();
+        if (events_ && !path.empty()) events_->onFileDropped(path);
     });
 }
 

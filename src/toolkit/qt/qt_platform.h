@@ -33,9 +33,9 @@ class QtPlatform : public Platform {
     // The main window's widget, nullptr before createMainWindow.
     MainWidget* mainWidget() const { return widget_.get(); }
 
-    // A book handed over by a later start of the program: opened as a dropped
-    // file, once the main window's created event has run. An empty path is
-    // ignored.
+    // A later start of the program, with the book it hands over (empty: none):
+    // reported as that start, then the book as a dropped file. Before the
+    // main window's created event has run, only the book is kept, for then.
     void openHandedBook(const Text& path);
 
     // The display went away while the reader runs, and Qt is about to end
