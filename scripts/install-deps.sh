@@ -45,7 +45,7 @@ declare -A own=(
     [fuzz]="
         clang libclang-rt-14-dev"
     [package]="
-        dpkg-dev lintian appstream desktop-file-utils"
+        dpkg-dev lintian appstream desktop-file-utils help2man"
 )
 
 # Prints the packages of set $1 and of the sets it extends.

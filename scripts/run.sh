@@ -31,6 +31,7 @@ display=":$number"
 echo "No X display: started a virtual one on $display"
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY="$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
