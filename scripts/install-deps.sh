@@ -37,7 +37,7 @@ declare -A own=(
     [headless]="
         xvfb xauth openbox x11-utils xdotool imagemagick"
     [test]="
-        xvfb xauth openbox x11-utils xdotool imagemagick trayer xclip picom hsetroot
+        xvfb xauth openbox x11-utils x11-xkb-utils xdotool imagemagick trayer xclip picom hsetroot
         desktop-file-utils
         dbus-daemon dbus-bin"
     [matrix]="

@@ -4,6 +4,7 @@
 #include "app/reader_app.h"
 #include "appearance/edge_hide.h"
 #include "appearance/layering.h"
+#include "appearance/on_screen.h"
 #include "appearance/window_size.h"
 #include "bookmarks/bookmark_file.h"
 #include "lifecycle/tray.h"
@@ -67,9 +68,21 @@ void leaveCanvasAsTitlePageWould(ReaderState& state) {
 
 }  // namespace
 
+// The place kept from an earlier start, whole on the screens there are now.
+void applyWindowPlace(ReaderState& state) {
+    if (!state.frame.keptLeft && !state.frame.keptTop) return;
+    MainWindow& window = state.toolkit.window;
+    const Point at =
+        wholeOnScreens(Rect{state.frame.keptLeft.value_or(0), state.frame.keptTop.value_or(0),
+                            window.width(), window.height()},
+                       window.screenRects());
+    window.move(at.x, at.y);
+}
+
 void readWindowAndFontSettings(ReaderState& state) {
     const Profile profile = loadSettings(state);
     readSettingsSection(profile, kWindowSection, state);
+    readSettingsSection(profile, kWindowPlaceSection, state);
     readSettingsSection(profile, kFontSection, state);
     // Black text keys on blue 1, whatever the file's key; any other text is
     // kept off a key it would be drawn alike with.
@@ -107,6 +120,7 @@ void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath
     showChapterRuleMenu(state);
     applyMinimumWindowSize(state);
     applyWindowSize(state);
+    applyWindowPlace(state);
     settleFontSizeAndLines(state, tk.canvas.height());
     state.look.fullyTransparent = false;
     state.look.windowAlpha = 255;
@@ -136,6 +150,9 @@ void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath
 }
 
 void onMainWindowShown(ReaderState& state) {
+    const Point at = state.toolkit.window.position();
+    state.frame.shownLeft = at.x;
+    state.frame.shownTop = at.y;
     keepTitlePage(state);
 }
 

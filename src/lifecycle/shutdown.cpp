@@ -7,6 +7,7 @@
 #include "lifecycle/tray.h"
 #include "settings/hotkeys.h"
 #include "settings/mouse_hook.h"
+#include "settings/settings_file.h"
 #include "toolkit/file_names.h"
 
 namespace pagora {
@@ -32,6 +33,7 @@ void shutDown(ReaderState& state) {
     unregisterAllHotkeys(state);
     state.toolkit.shortcuts.release();
     saveThePlace(state);
+    keepWindowPlace(state);
     state.toolkit.window.destroy();
 }
 

@@ -63,6 +63,18 @@ void writeWindowSettings(ReaderState& state) {
         state, [&](Profile& profile) { writeSettingsSection(profile, kWindowSection, state); });
 }
 
+void keepWindowPlace(ReaderState& state) {
+    WindowFrame& frame = state.frame;
+    if (!frame.shownLeft || !frame.shownTop) return;
+    const Point at = state.toolkit.window.position();
+    if (at.x == *frame.shownLeft && at.y == *frame.shownTop) return;
+    frame.keptLeft = at.x;
+    frame.keptTop = at.y;
+    rewriteSettings(state, [&](Profile& profile) {
+        writeSettingsSection(profile, kWindowPlaceSection, state);
+    });
+}
+
 void writeFontSettings(ReaderState& state) {
     rewriteSettings(state,
                     [&](Profile& profile) { writeSettingsSection(profile, kFontSection, state); });

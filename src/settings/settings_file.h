@@ -25,6 +25,9 @@ void loadHotkeySettings(ReaderState& state);
 void writeHotkeySettings(ReaderState& state);
 // Writes the two 窗口 keys: the window's width and height.
 void writeWindowSettings(ReaderState& state);
+// Keeps the window's place for the next start when it stands elsewhere than
+// where it was first shown; otherwise the file is left as it is.
+void keepWindowPlace(ReaderState& state);
 // Writes the four 字体 keys: size, text colour, face and colour key.
 void writeFontSettings(ReaderState& state);
 

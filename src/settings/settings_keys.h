@@ -12,6 +12,9 @@
 namespace pagora {
 
 inline constexpr char kWindowSection[] = "窗口";
+// The window's place, kept across starts; written only once the window has
+// been moved, so the file of a user who never moves it keeps its bytes.
+inline constexpr char kWindowPlaceSection[] = "窗口位置";
 inline constexpr char kFontSection[] = "字体";
 inline constexpr char kHotkeySection[] = "热键";
 inline constexpr char kChapterRuleSection[] = "章节规则";
@@ -25,6 +28,8 @@ inline Text chapterRuleKey(size_t slot) {
 
 inline constexpr char kWindowWidthKey[] = "窗口宽度";
 inline constexpr char kWindowHeightKey[] = "窗口高度";
+inline constexpr char kWindowLeftKey[] = "横坐标";
+inline constexpr char kWindowTopKey[] = "纵坐标";
 
 inline constexpr char kFontSizeKey[] = "字体大小";
 inline constexpr char kFontColorKey[] = "字体颜色";

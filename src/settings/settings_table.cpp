@@ -39,6 +39,16 @@ std::vector<Setting> makeTable() {
         {kWindowSection, kWindowHeightKey, "",
          [](ReaderFields& f, const Text& v) { f.frame.height = numberOf(v); },
          [](const ReaderFields& f) { return decimal(f.frame.height); }},
+        {kWindowPlaceSection, kWindowLeftKey, nullptr,
+         [](ReaderFields& f, const Text& v) {
+             if (!v.empty()) f.frame.keptLeft = numberOf(v);
+         },
+         [](const ReaderFields& f) { return decimal(f.frame.keptLeft.value_or(0)); }},
+        {kWindowPlaceSection, kWindowTopKey, nullptr,
+         [](ReaderFields& f, const Text& v) {
+             if (!v.empty()) f.frame.keptTop = numberOf(v);
+         },
+         [](const ReaderFields& f) { return decimal(f.frame.keptTop.value_or(0)); }},
         {kHotkeySection, kBossMouseKey, kBossMouseResetValue,
          [](ReaderFields& f, const Text& v) {
              f.input.bossButton = bossButtonOfNumber(numberOf(v));

@@ -100,8 +100,14 @@ struct KeptTitlePage {
 
 // The main window's stored size and its edge watch. Changed by appearance/.
 struct WindowFrame {
-    int32_t width = 0;              // pixels
-    int32_t height = 0;             // pixels, 0 when the file gives none
+    int32_t width = 0;   // pixels
+    int32_t height = 0;  // pixels, 0 when the file gives none
+    // The place kept from an earlier start (screen pixels); none until the
+    // window has once been moved.
+    std::optional<int32_t> keptLeft, keptTop;
+    // Where the window stood once first shown; a place other than this at
+    // the end is kept.
+    std::optional<int32_t> shownLeft, shownTop;
     bool edgeWatchRunning = false;  // the 100 ms edge timer runs
     // Shown by a key, the tray or another start: no edge hiding until the
     // cursor has been inside the window.

@@ -4,6 +4,7 @@
 
 #include "app/reader_app.h"
 #include "fake/fake_toolkit.h"
+#include "lifecycle/shutdown.h"
 #include "settings/settings_file.h"
 #include "toolkit/codepage.h"
 #include "view/read_book.h"
@@ -206,6 +207,49 @@ TEST(Startup, BrokenSettingsNeverBreakTheWindow) {
         EXPECT_EQ(state.look.backgroundColor, c.key) << c.label;
         EXPECT_TRUE(fake.dialogs.messages.empty()) << c.label;
         EXPECT_EQ(fake.readFile("Pagora.ini"), c.ini) << c.label << ": start-up writes nothing";
+    }
+}
+
+// The window's place: kept only once the window has been moved, and back
+// whole on the screens as they are at the next start.
+TEST(Startup, TheWindowsPlaceIsKeptOnceMovedAndComesBackOnTheScreen) {
+    const std::string ini = "[字体]\r\n字体颜色=255\r\n";
+    FakeToolkit fake;
+    fake.window.screen = {1280, 800};
+    fake.writeFile("Pagora.ini", ini);
+    {
+        ReaderState state(fake.toolkit());
+        onMainWindowCreated(state);
+        onMainWindowShown(state);
+        shutDown(state);
+        EXPECT_EQ(fake.readFile("Pagora.ini"), ini) << "never moved: the file keeps its bytes";
+    }
+    const struct {
+        const char* label;
+        Point movedTo;
+        Point placed;
+    } cases[] = {
+        {"moved on the screen", {300, 200}, {300, 200}},
+        {"slid away at the top", {300, 2 - 500}, {300, 0}},
+        {"off a screen that has gone", {2000, 900}, {880, 300}},
+    };
+    for (const auto& c : cases) {
+        FakeToolkit run;
+        run.window.screen = {1280, 800};
+        run.writeFile("Pagora.ini", ini);
+        {
+            ReaderState state(run.toolkit());
+            onMainWindowCreated(state);
+            onMainWindowShown(state);
+            run.window.move(c.movedTo.x, c.movedTo.y);
+            shutDown(state);
+        }
+        FakeToolkit next;
+        next.window.screen = {1280, 800};
+        next.writeFile("Pagora.ini", run.readFile("Pagora.ini"));
+        ReaderState state(next.toolkit());
+        onMainWindowCreated(state);
+        EXPECT_EQ(next.window.position(), c.placed) << c.label;
     }
 }
 

@@ -4,6 +4,8 @@
 // button events selected on the root window. Both arrive through a native
 // event filter of the Qt application. UI thread only; without an X11
 // connection every grab is refused and no watch can be had.
+#include <xcb/xcb.h>
+
 #include <QAbstractNativeEventFilter>
 #include <functional>
 #include <map>
@@ -32,11 +34,20 @@ class DesktopInput : public KeyGrabs, public MouseWatch, public QAbstractNativeE
 
   private:
     struct Grab {
+        int32_t virtualKey = 0;  // the key as registered
         std::vector<uint8_t> keycodes;
         uint16_t modifiers = 0;  // X modifier bits, without the lock variants
         uint16_t numLock = 0;    // the Num Lock bit when it was grabbed
     };
-    void ungrab(const Grab& grab);
+    // The keycodes that carry the grab's key in the keyboard map as it is now.
+    static void resolve(Grab& grab);
+    // Grabs every variant; false, with none held, when any is refused.
+    static bool grabKeys(const Grab& grab);
+    static void ungrab(const Grab& grab);
+    // The keyboard's map changed (another layout, a new keyboard): the same
+    // keys are grabbed again where they now are.
+    bool isKeymapChange(const xcb_generic_event_t* event);
+    void regrabAll();
     bool onKeyPress(uint8_t keycode, uint16_t state);
     void onRawButton(uint32_t button, bool pressed);
     void reportMouse();
@@ -53,6 +64,8 @@ class DesktopInput : public KeyGrabs, public MouseWatch, public QAbstractNativeE
     mutable std::optional<Text> activeClass_;
     int64_t nextWatch_ = 1;
     int xinputOpcode_ = -1;  // -1: not asked yet, 0: no XInput2
+    int xkbEventBase_ = -1;  // -1: not asked yet, 0: no XKB
+    bool regrabPending_ = false;
 };
 
 // The key symbol in the first column of an X keycode (the key without
