@@ -39,7 +39,7 @@ declare -A own=(
     [test]="
         xvfb xauth openbox x11-utils x11-xkb-utils xdotool imagemagick trayer xclip picom hsetroot
         desktop-file-utils
-        dbus-daemon dbus-bin"
+        dbus-daemon dbus-bin dbus-x11"
     [matrix]="
         kwin-x11 mutter xfwm4 fluxbox marco mate-settings-daemon-common metacity icewm i3-wm"
     [fuzz]="

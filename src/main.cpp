@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "toolkit/file_names.h"
 #include "toolkit/qt/qt_platform.h"
+#include "toolkit/qt/session_bus.h"
 #include "toolkit/qt/single_instance.h"
 #include "toolkit/x11/display.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     pagora::x11::preferX11Platform();
+    pagora::qt::startNoSessionBus();
 
     pagora::qt::SingleInstance instance;
     if (!instance.isFirst()) {

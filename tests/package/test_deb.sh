@@ -25,7 +25,7 @@ want="pagora $(dpkg-deb -f "$deb" Version)"
 echo "ok: /usr/bin/pagora --version: $want"
 
 # A display of its own: Xvfb picks a free number and writes it to the pipe.
-exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset -nolisten tcp 2>/dev/null)
 xvfb=$!
 read -r -t 20 -u "$numbers" number || fail "Xvfb did not start"
 for _ in $(seq 100); do DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

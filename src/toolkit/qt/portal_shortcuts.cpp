@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/session_bus.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ QDBusConnection bus() {
 // otherwise launch a bus of its own through X11 for a session that has none.
 bool sessionBusKnown() {
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty()) return true;
+    if (!address.isEmpty()) return address != kNoSessionBus;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + "/bus");
 }
