@@ -21,7 +21,8 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 }
 
 std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encoding,
-                                          const std::atomic<bool>* stop, size_t pieceBytes) {
+                                          const std::atomic<bool>* stop, size_t pieceBytes,
+                                          std::vector<size_t>* offsets) {
     // Whether a match begins at a place is decided by the bytes after it up
     // to its separator (at most 30: 第, 6 characters of up to 4 bytes, the
     // heading word, the separator) and by whether the place is a character
@@ -33,6 +34,7 @@ std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encod
     std::vector<Text> titles;
     // The text from the place a search of the whole text would go on from.
     Text window;
+    size_t windowStart = 0;  // its place in the whole text
     for (bool atEnd = false; !atEnd;) {
         atEnd = !reader.next(window);
         if (stop && stop->load(std::memory_order_relaxed)) break;
@@ -48,50 +50,78 @@ std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encod
                 next = std::min(match.offset, limit);
                 break;
             }
-            if (match.length > 0) titles.emplace_back(window, match.offset, match.length);
+            if (match.length > 0) {
+                titles.emplace_back(window, match.offset, match.length);
+                if (offsets) offsets->push_back(windowStart + match.offset);
+            }
             searchedTo = end;
         }
         // The next window starts on a character, as the text does.
-        window.erase(0, std::max(CharacterStarts(window).startAtOrBefore(next), searchedTo));
+        const size_t done = std::max(CharacterStarts(window).startAtOrBefore(next), searchedTo);
+        window.erase(0, done);
+        windowStart += done;
     }
     if (titles.empty()) titles.emplace_back(noChaptersText);
     return titles;
 }
 
-std::vector<Text> findChapterTitlesByChoice(ReadableFile& file, TextEncoding encoding,
-                                            const ChapterRuleChoice& choice,
-                                            const std::atomic<bool>* stop) {
+namespace {
+
+ChapterIndex defaultIndex(ReadableFile& file, TextEncoding encoding,
+                          const std::atomic<bool>* stop) {
+    ChapterIndex index;
+    index.titles = findChapterTitlesInFile(file, encoding, stop, size_t(256) << 10, &index.offsets);
+    return index;
+}
+
+ChapterIndex indexOf(std::vector<FoundHeading> headings) {
+    ChapterIndex index;
+    for (FoundHeading& heading : headings) {
+        if (heading.text.empty()) continue;
+        index.titles.push_back(std::move(heading.text));
+        index.offsets.push_back(heading.offset);
+    }
+    if (index.titles.empty()) index.titles.emplace_back(noChaptersText);
+    return index;
+}
+
+}  // namespace
+
+ChapterIndex indexChaptersByChoice(ReadableFile& file, TextEncoding encoding,
+                                   const ChapterRuleChoice& choice, const std::atomic<bool>* stop) {
     const bool valid = !choice.rule || *choice.rule < choice.rules.size();
     if (!valid || (choice.rule && isDefaultRule(choice.rules[*choice.rule])))
-        return findChapterTitlesInFile(file, encoding, stop);
-    std::vector<FoundHeading> headings;
-    if (choice.rule) {
-        ChapterRule rule = choice.rules[*choice.rule];
-        rule.on = true;
-        size_t textSize = 0;
-        headings = listedOnce(
-            std::move(findHeadingsInFile(file, encoding, {rule}, textSize, stop).front()),
-            textSize);
-    } else {
-        headings = chooseChapterRuleInFile(file, encoding, choice.rules, stop).headings;
+        return defaultIndex(file, encoding, stop);
+    if (!choice.rule) {
+        AutoHeadings picked = chooseChapterRuleInFile(file, encoding, choice.rules, stop);
+        ChapterIndex index = indexOf(std::move(picked.headings));
+        if (picked.rule < choice.rules.size()) index.autoRule = choice.rules[picked.rule].name;
+        return index;
     }
-    std::vector<Text> titles;
-    for (FoundHeading& heading : headings)
-        if (!heading.text.empty()) titles.push_back(std::move(heading.text));
-    if (titles.empty()) titles.emplace_back(noChaptersText);
-    return titles;
+    ChapterRule rule = choice.rules[*choice.rule];
+    rule.on = true;
+    size_t textSize = 0;
+    std::vector<Text> errors;
+    std::vector<FoundHeading> found = std::move(
+        findHeadingsInFile(file, encoding, {rule}, textSize, stop, size_t(256) << 10, &errors)
+            .front());
+    if (errors.front().empty()) return indexOf(listedOnce(std::move(found), textSize));
+    ChapterIndex index = defaultIndex(file, encoding, stop);
+    index.note = "章节规则“" + rule.name + "”：" + errors.front() + "。已改用" +
+                 Text(kDefaultRuleName) + "规则。";
+    return index;
 }
 
 void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, TextEncoding encoding,
                            ChapterRuleChoice choice, Done done) {
-    job_.start([encoding, done = std::move(done), choice = std::move(choice),
-                file =
-                    std::shared_ptr<ReadableFile>(std::move(file))](const LatestJob::Handle& job) {
-        std::vector<Text> titles = findChapterTitlesByChoice(*file, encoding, choice, job.stop());
-        returnFreedMemory();  // the window and the converter's room
-        if (!job.stopped())
-            job.handIn([done, titles = std::move(titles)]() mutable { done(std::move(titles)); });
-    });
+    job_.start(
+        [encoding, done = std::move(done), choice = std::move(choice),
+         file = std::shared_ptr<ReadableFile>(std::move(file))](const LatestJob::Handle& job) {
+            ChapterIndex index = indexChaptersByChoice(*file, encoding, choice, job.stop());
+            returnFreedMemory();  // the window and the converter's room
+            if (!job.stopped())
+                job.handIn([done, index = std::move(index)]() mutable { done(std::move(index)); });
+        });
 }
 
 }  // namespace pagora

@@ -30,9 +30,12 @@ std::vector<Text> findChapterTitles(std::string_view text, const std::atomic<boo
 // only about `pieceBytes` of it at a time (more only while a heading's line
 // runs on). Synchronous; any thread. When `stop` becomes true the search ends
 // early and the result is incomplete.
+// `offsets`, when given, receives where each heading starts in that text
+// (none for noChaptersText).
 std::vector<Text> findChapterTitlesInFile(ReadableFile& file, TextEncoding encoding,
                                           const std::atomic<bool>* stop = nullptr,
-                                          size_t pieceBytes = size_t(256) << 10);
+                                          size_t pieceBytes = size_t(256) << 10,
+                                          std::vector<size_t>* offsets = nullptr);
 
 // Which rule indexes a book: one of `rules`, or 自动 among those that are on.
 struct ChapterRuleChoice {
@@ -40,21 +43,33 @@ struct ChapterRuleChoice {
     std::optional<size_t> rule = 0;  // an index in `rules`; none for 自动
 };
 
+// A book's chapter list as the index makes it.
+struct ChapterIndex {
+    std::vector<Text> titles;     // [noChaptersText] when there is none
+    std::vector<size_t> offsets;  // where each title starts in the book's text
+    // Why the list is not the chosen rule's, in the user's words: the rule
+    // failed or ran past its time, and the default rule's list is given.
+    Text note;
+    Text autoRule;  // under 自动, the name of the rule it picked
+};
+
 // The headings of the book in `file` found with `choice`: with the default
 // rule exactly findChapterTitlesInFile's list; with any other rule, or 自动,
 // the headings findHeadingsInFile finds, each listed once (chapter_rules.h).
-// [noChaptersText] when there is none, also for a rule that fails.
-// Synchronous; any thread; `stop` as above.
-std::vector<Text> findChapterTitlesByChoice(ReadableFile& file, TextEncoding encoding,
-                                            const ChapterRuleChoice& choice,
-                                            const std::atomic<bool>* stop = nullptr);
+// A chosen rule that fails gives the default rule's list and says why in
+// `note`. Under 自动, a book where no rule finds two headings gets
+// pagedChapters. [noChaptersText] when there is none. Synchronous; any
+// thread; `stop` as above.
+ChapterIndex indexChaptersByChoice(ReadableFile& file, TextEncoding encoding,
+                                   const ChapterRuleChoice& choice,
+                                   const std::atomic<bool>* stop = nullptr);
 
 // Runs chapter searches on worker threads, one book at a time. UI thread only.
 // Destroying it stops the searches and waits for their workers; a result not
 // yet handed back is then dropped.
 class ChapterIndexer {
   public:
-    using Done = std::function<void(std::vector<Text> titles)>;
+    using Done = std::function<void(ChapterIndex index)>;
 
     explicit ChapterIndexer(EventLoop& events) : job_(events) {}
 

@@ -110,7 +110,29 @@ CompiledRule compileRule(const ChapterRule& rule) {
     return compiled;
 }
 
-const char kLate[] = "规则运行超时";
+}  // namespace
+
+Text ruleFailureMessage(SearchCut cut, std::string_view engine) {
+    if (cut == SearchCut::Late)
+        return "规则运行超过 " + std::to_string(kChapterRuleTimeLimit.count() / 1000) +
+               " 秒，已停止：请写得更具体些，例如以 ^ 开头、少用 .* 这样的任意重复";
+    if (cut == SearchCut::TooMany)
+        return "规则找到了超过 " + std::to_string(kMostChapterMatches) +
+               " 处，已停止：它找到的不像章节标题";
+    if (engine.find("stack") != std::string_view::npos ||
+        engine.find("memory") != std::string_view::npos)
+        return "规则的重复套着重复（如 (.*)*），匹配时耗尽了内存，已停止";
+    if (!engine.empty()) return "规则太复杂（如 (a+)+ 这样的重复套重复），匹配时超出了限度，已停止";
+    return {};
+}
+
+namespace {
+
+// The error of a search that ended with `cut`: none when it ran to the end
+// or was stopped on purpose.
+Text cutError(SearchCut cut) {
+    return cut == SearchCut::Late || cut == SearchCut::TooMany ? ruleFailureMessage(cut) : Text();
+}
 
 // A rule that is not a line rule, searched alone.
 RuleRun searchAlone(std::string_view text, const CompiledRule& rule,
@@ -120,17 +142,14 @@ RuleRun searchAlone(std::string_view text, const CompiledRule& rule,
         if (rule.isDefault) {
             run.matches = searchChapters(text, rule.pattern, stop);
         } else {
-            bool late = false;
-            run.matches = searchChaptersPlain(text, rule.pattern, stop, deadline, &late);
-            if (late) {
-                run.matches.clear();
-                run.error = kLate;
-            }
+            SearchCut cut = SearchCut::None;
+            run.matches = searchChaptersPlain(text, rule.pattern, stop, deadline, &cut);
+            run.error = cutError(cut);
         }
     } catch (const std::runtime_error& e) {
-        run.matches.clear();
-        run.error = e.what();
+        run.error = ruleFailureMessage(SearchCut::None, e.what());
     }
+    if (!run.error.empty()) run.matches.clear();
     return run;
 }
 
@@ -157,12 +176,10 @@ std::vector<RuleRun> searchRules(std::string_view text, const std::vector<Compil
     searchLineRules(text, lineRuns, stop, deadline);
     for (size_t k = 0; k < lineRuns.size(); ++k) {
         RuleRun& run = runs[lineRuleOf[k]];
-        if (lineRuns[k].late)
-            run.error = kLate;
-        else if (!lineRuns[k].error.empty())
-            run.error = lineRuns[k].error;
-        else
-            run.matches = std::move(lineRuns[k].matches);
+        run.error = lineRuns[k].error.empty()
+                        ? cutError(lineRuns[k].cut)
+                        : ruleFailureMessage(SearchCut::None, lineRuns[k].error);
+        if (run.error.empty()) run.matches = std::move(lineRuns[k].matches);
     }
     return runs;
 }
@@ -234,11 +251,9 @@ std::vector<ChapterMatch> listedOnce(std::string_view text, std::vector<ChapterM
     return kept;
 }
 
-std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, TextEncoding encoding,
-                                                          const std::vector<ChapterRule>& rules,
-                                                          size_t& textSize,
-                                                          const std::atomic<bool>* stop,
-                                                          size_t pieceBytes) {
+std::vector<std::vector<FoundHeading>> findHeadingsInFile(
+    ReadableFile& file, TextEncoding encoding, const std::vector<ChapterRule>& rules,
+    size_t& textSize, const std::atomic<bool>* stop, size_t pieceBytes, std::vector<Text>* errors) {
     struct Search {
         CompiledRule rule;
         bool failed = false;
@@ -247,11 +262,13 @@ std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, Te
     };
     std::vector<Search> searches(rules.size());
     std::vector<std::vector<FoundHeading>> found(rules.size());
+    std::vector<Text> failures(rules.size());
     for (size_t i = 0; i < rules.size(); ++i) {
         if (rules[i].on) searches[i].rule = compileRule(rules[i]);
+        failures[i] = searches[i].rule.error;
         searches[i].failed = !rules[i].on || !searches[i].rule.error.empty();
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kChapterRuleTimeLimit;
     ChapterTextReader reader(file, encoding, pieceBytes);
     Text window;  // whole lines, from `windowStart` in the book's text on
     size_t windowStart = 0;
@@ -275,6 +292,7 @@ std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, Te
             const RuleRun& run = runs[i];
             if (!run.error.empty()) {
                 search.failed = true;
+                failures[i] = run.error;
                 found[i].clear();
                 continue;
             }
@@ -297,6 +315,7 @@ std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, Te
         windowStart += cut;
     }
     textSize = windowStart + window.size();
+    if (errors) *errors = std::move(failures);
     return found;
 }
 
@@ -368,8 +387,8 @@ AutoChoice chooseChapterRule(std::string_view text, const std::vector<ChapterRul
                              const std::atomic<bool>* stop) {
     std::vector<std::vector<ChapterMatch>> lists(rules.size());
     const size_t best = bestRule(rules, [&](size_t i) {
-        lists[i] = listedOnce(
-            text, runChapterRule(text, rules[i], std::chrono::seconds(20), stop).matches);
+        lists[i] =
+            listedOnce(text, runChapterRule(text, rules[i], kChapterRuleTimeLimit, stop).matches);
         return chapterLikeness(text, lists[i]);
     });
     return {best, best < lists.size() ? std::move(lists[best]) : std::vector<ChapterMatch>{}};

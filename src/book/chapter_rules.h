@@ -35,21 +35,30 @@ const std::vector<ChapterRule>& builtInChapterRules();
 // which has the fast search.
 bool isDefaultRule(const ChapterRule& rule);
 
+// How long one rule may search one book, wherever it runs (the index, 自动
+// and 测试): past it the rule is stopped and says so.
+inline constexpr std::chrono::milliseconds kChapterRuleTimeLimit{10000};
+
+// What a rule that ended early or failed says, in the user's words: `cut`
+// the reason a search ended, `engine` the message of Boost.Regex's
+// std::runtime_error (empty for none).
+Text ruleFailureMessage(SearchCut cut, std::string_view engine = {});
+
 // The matches of one rule over a text.
 struct RuleRun {
     std::vector<ChapterMatch> matches;
-    // Why the rule found nothing: it does not compile (Boost.Regex's
-    // message), Boost.Regex gave up on its complexity, or it ran past its
-    // time. Empty when the rule ran to the end.
+    // Why the rule found nothing, in the user's words: it does not compile,
+    // Boost.Regex gave up on its complexity, it ran past its time or it
+    // found too many. Empty when the rule ran to the end.
     Text error;
 };
 
 // Runs `rule` over `text` (code page 936): the fast search for the default
 // rule, the plain one for any other. A rule that takes longer than `limit`
-// is stopped (checked between matches; Boost.Regex bounds each search
-// itself) with an error. `stop` ends it early without one.
+// is stopped (checked between lines; each search is bounded to a window,
+// see kSearchWindow) with an error. `stop` ends it early without one.
 RuleRun runChapterRule(std::string_view text, const ChapterRule& rule,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20),
+                       std::chrono::milliseconds limit = kChapterRuleTimeLimit,
                        const std::atomic<bool>* stop = nullptr);
 
 // A heading found in a book: where it starts in the book's text, its bytes,
@@ -67,13 +76,16 @@ std::vector<FoundHeading> headingsOf(std::string_view text,
 // The headings of each rule in `rules` (the same order; none for a rule that
 // is off or fails), found while reading the book in `file` once, in pieces of
 // about `pieceBytes` cut after line feeds (a match never runs over a line
-// feed in the built-in rules; one of a user's rule that does is cut there).
-// `textSize` receives the length of the book's text. `stop` ends it early.
+// feed). `textSize` receives the length of the book's text; `errors`, when
+// given, why each rule that failed failed (RuleRun::error; empty for the
+// others). `stop` ends it early. All the rules together stop at
+// kChapterRuleTimeLimit.
 std::vector<std::vector<FoundHeading>> findHeadingsInFile(ReadableFile& file, TextEncoding encoding,
                                                           const std::vector<ChapterRule>& rules,
                                                           size_t& textSize,
                                                           const std::atomic<bool>* stop = nullptr,
-                                                          size_t pieceBytes = size_t(256) << 10);
+                                                          size_t pieceBytes = size_t(256) << 10,
+                                                          std::vector<Text>* errors = nullptr);
 
 // The headings listed once (below), for a book text of `textSize` bytes.
 std::vector<FoundHeading> listedOnce(std::vector<FoundHeading> headings, size_t textSize);

@@ -97,6 +97,19 @@ bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load(std::memory_order_relaxed);
 }
 
+bool pastDeadline(std::chrono::steady_clock::time_point deadline) {
+    return deadline != std::chrono::steady_clock::time_point::max() &&
+           std::chrono::steady_clock::now() > deadline;
+}
+
+// The end of what one search from `at` looks at: the end of its line, its
+// line feed included, but at most kSearchWindow bytes on.
+const char* windowEnd(const char* at, const char* end) {
+    const size_t room = std::min(size_t(end - at), kSearchWindow);
+    const void* feed = std::memchr(at, '\n', room);
+    return feed ? static_cast<const char*>(feed) + 1 : at + room;
+}
+
 }  // namespace
 
 bool CharacterStarts::isStart(size_t at) {
@@ -120,15 +133,18 @@ bool CharacterStarts::isStart(size_t at) {
 
 namespace {
 
-// Searches text[at, end) of the text that starts at `begin`, letting "^",
+// Searches text[at, windowEnd(at)) of the text [begin, end), letting "^",
 // "\b" and look-behinds see the text before `at`: "^" and "\b" look one byte
 // back with match_prev_avail, but a look-behind looks back only as far as the
 // base it is given, and without one takes `at` for the text's start (so "^",
-// written as a look-behind, would hold at every place a search starts).
+// written as a look-behind, would hold at every place a search starts). The
+// text's end ("\z") is only at `end`.
 bool searchAt(const char* begin, const char* at, const char* end, boost::cmatch& match,
               const boost::regex& pattern, boost::match_flag_type flags = boost::match_default) {
     if (at > begin) flags |= boost::match_prev_avail;
-    return boost::regex_search(at, end, match, pattern, flags, begin);
+    const char* last = windowEnd(at, end);
+    if (last < end) flags |= boost::match_not_eob;
+    return boost::regex_search(at, last, match, pattern, flags, begin);
 }
 
 }  // namespace
@@ -136,28 +152,45 @@ bool searchAt(const char* begin, const char* at, const char* end, boost::cmatch&
 std::vector<ChapterMatch> searchChaptersPlain(std::string_view text, const boost::regex& pattern,
                                               const std::atomic<bool>* stop,
                                               std::chrono::steady_clock::time_point deadline,
-                                              bool* late) {
+                                              SearchCut* cut) {
     std::vector<ChapterMatch> matches;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     CharacterStarts starts(text);
     boost::cmatch match;
-    for (const char* from = begin;
-         from <= end && !stopped(stop) && searchAt(begin, from, end, match, pattern);) {
+    SearchCut why = SearchCut::None;
+    for (const char* from = begin; from <= end;) {
+        if (stopped(stop)) {
+            why = SearchCut::Stopped;
+            break;
+        }
+        if (pastDeadline(deadline)) {
+            why = SearchCut::Late;
+            break;
+        }
+        if (!searchAt(begin, from, end, match, pattern)) {
+            const char* last = windowEnd(from, end);
+            if (last == end) break;
+            // The next line, or the next window of a long one.
+            from = last[-1] == '\n' ? last : std::max(from + 1, last - kSearchOverlap);
+            continue;
+        }
         const size_t offset = size_t(match[0].first - begin);
         const size_t length = size_t(match[0].length());
         if (!starts.isStart(offset)) {
             from = begin + offset + 1;
             continue;
         }
-        matches.push_back({offset, length});
-        from = begin + offset + std::max<size_t>(length, 1);
-        if (deadline != std::chrono::steady_clock::time_point::max() &&
-            std::chrono::steady_clock::now() > deadline) {
-            if (late) *late = true;
-            break;
+        if (length > 0) {
+            if (matches.size() == kMostChapterMatches) {
+                why = SearchCut::TooMany;
+                break;
+            }
+            matches.push_back({offset, length});
         }
+        from = begin + offset + std::max<size_t>(length, 1);
     }
+    if (cut) *cut = why;
     return matches;
 }
 
@@ -247,7 +280,7 @@ void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
         for (std::string_view empty : {"\r\n", "\n"})
             emptyLinesMayMatch |= run.filter->mayMatch(*run.pattern, "", empty);
     boost::cmatch match;
-    for (size_t line = 0; active > 0 && !stopped(stop);) {
+    for (size_t line = 0; active > 0;) {
         if (!emptyLinesMayMatch && line < text.size()) {
             if (text[line] == '\n') {
                 ++line;
@@ -257,6 +290,14 @@ void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
                 line += 2;
                 continue;
             }
+        }
+        // The clock is looked at on every line that holds text, whether a
+        // rule matched there or not: a rule that never matches is bounded too.
+        const bool late = pastDeadline(deadline);
+        if (late || stopped(stop)) {
+            for (size_t i = 0; i < runs.size(); ++i)
+                if (progress[i].active) runs[i].cut = late ? SearchCut::Late : SearchCut::Stopped;
+            break;
         }
         const size_t indent = indentAt(text, line);
         const size_t first = line + indent;
@@ -283,14 +324,15 @@ void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
             const size_t length = size_t(match[0].length());
             rule.next = offset + 1;
             if (rule.starts.isStart(offset)) {
-                run.matches.push_back({offset, length});
+                if (length > 0 && run.matches.size() == kMostChapterMatches) {
+                    run.cut = SearchCut::TooMany;
+                    rule.active = false, --active;
+                    continue;
+                }
+                if (length > 0) run.matches.push_back({offset, length});
                 rule.next = offset + std::max<size_t>(length, 1);
             }
-            if (deadline != std::chrono::steady_clock::time_point::max() &&
-                std::chrono::steady_clock::now() > deadline) {
-                run.late = true;
-                rule.active = false, --active;
-            } else if (rule.next > text.size()) {
+            if (rule.next > text.size()) {
                 rule.active = false, --active;
             }
         }
@@ -303,15 +345,15 @@ void searchLineRules(std::string_view text, std::vector<LineRuleRun>& runs,
 
 std::vector<ChapterMatch> searchLineRule(std::string_view text, const boost::regex& pattern,
                                          const std::atomic<bool>* stop,
-                                         std::chrono::steady_clock::time_point deadline, bool* late,
-                                         LineFilter* kept) {
+                                         std::chrono::steady_clock::time_point deadline,
+                                         SearchCut* cut, LineFilter* kept) {
     std::optional<LineFilter> own;
     std::vector<LineRuleRun> runs(1);
     runs[0].pattern = &pattern;
     runs[0].filter = kept ? kept : &own.emplace();
     searchLineRules(text, runs, stop, deadline);
     if (!runs[0].error.empty()) throw std::runtime_error(runs[0].error);
-    if (late && runs[0].late) *late = true;
+    if (cut) *cut = runs[0].cut;
     return std::move(runs[0].matches);
 }
 

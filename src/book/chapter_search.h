@@ -54,19 +54,42 @@ class CharacterStarts {
     size_t known_ = 0;  // a character start at or before every place asked about so far
 };
 
+// Why a search ended before the text's end; its matches are then incomplete.
+enum class SearchCut {
+    None,     // it ran to the end
+    Stopped,  // `stop` became true
+    Late,     // the clock passed the deadline (looked at between searches)
+    TooMany,  // it found more than kMostChapterMatches
+};
+
+// The most matches one rule may find: a rule that finds more lists no
+// chapters but lines, and its list would take memory without bound.
+inline constexpr size_t kMostChapterMatches = 50000;
+
+// One search of a rule looks at the text from where it begins to the end of
+// that line (its line feed included), and at most this many bytes: the
+// engine then never runs out of room on a long line, and its work per search
+// stays bounded. A line longer than that is searched in windows of this
+// length that overlap by kSearchOverlap bytes, so a heading anywhere on it is
+// found; a match that would run past its window ends there.
+inline constexpr size_t kSearchWindow = size_t(16) << 10;
+inline constexpr size_t kSearchOverlap = 1024;
+
 // All non-overlapping matches of any rule, left to right, the plain way:
-// search from the start, and again from the end of each match (one byte
-// further after an empty one); a match that does not begin on a character's
-// first byte is none, and the search goes on from the byte after its start.
-// The search for the rules that have no faster one, and the reference the
-// fast search is held to. Throws std::runtime_error when Boost.Regex gives up
-// on the rule's complexity. When `stop` becomes true, or the clock passes
-// `deadline` (looked at between matches; `late` is then set), the search ends
-// early and its result is incomplete.
+// search from the start of each line (in windows, above), and again from the
+// end of each match (one byte further after an empty one); a match that does
+// not begin on a character's first byte is none, and the search goes on from
+// the byte after its start. An empty match is not kept. A match never runs
+// past its line's line feed. The search for the rules that have no faster
+// one, and the reference the fast search is held to. Throws
+// std::runtime_error when Boost.Regex gives up on the rule's complexity. When
+// `stop` becomes true, the clock passes `deadline` (looked at between
+// searches) or the matches grow past kMostChapterMatches, the search ends
+// early, says why in `cut` and its result is incomplete.
 std::vector<ChapterMatch> searchChaptersPlain(
     std::string_view text, const boost::regex& pattern, const std::atomic<bool>* stop = nullptr,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
-    bool* late = nullptr);
+    SearchCut* cut = nullptr);
 
 // Whether a rule that starts every alternative with "^" may match a line,
 // judged by the line's indent (blanks and 　) and the one or two bytes after
@@ -95,12 +118,12 @@ class LineFilter {
 // alternative starts with "^" (startsEveryAlternativeAtALineStart), found by
 // trying it only at the starts of lines whose first character after the
 // indent may begin a match (`filter`, made for `pattern`, keeps what it
-// learnt for the next search; one of its own when null). Throws, stops and
-// is late as searchChaptersPlain.
+// learnt for the next search; one of its own when null). Throws and ends
+// early as searchChaptersPlain.
 std::vector<ChapterMatch> searchLineRule(
     std::string_view text, const boost::regex& pattern, const std::atomic<bool>* stop = nullptr,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
-    bool* late = nullptr, LineFilter* filter = nullptr);
+    SearchCut* cut = nullptr, LineFilter* filter = nullptr);
 
 // One rule of searchLineRules: its pattern and filter (as for searchLineRule,
 // both required), and what it found.
@@ -108,14 +131,14 @@ struct LineRuleRun {
     const boost::regex* pattern = nullptr;
     LineFilter* filter = nullptr;
     std::vector<ChapterMatch> matches;
-    bool late = false;  // the clock passed the deadline: the matches are incomplete
+    SearchCut cut = SearchCut::None;  // why the matches are incomplete
     std::string error;  // Boost.Regex gave up on the rule's complexity; incomplete too
 };
 
 // searchLineRule for several rules in one walk over the text's lines, so the
 // line starts are found once for all of them. Each run gets exactly the
-// matches searchLineRule gives its rule; a rule that is late or fails stops
-// alone, the others go on. `stop` ends the walk for all.
+// matches searchLineRule gives its rule; a rule that is late, finds too many
+// or fails stops alone, the others go on. `stop` ends the walk for all.
 void searchLineRules(
     std::string_view text, std::vector<LineRuleRun>& runs, const std::atomic<bool>* stop = nullptr,
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
@@ -124,7 +147,8 @@ void searchLineRules(
 // trying it only where one of its matches can begin: at the bytes B5 DA (第),
 // at "(", and up to 12 bytes before a "." that a blank, the line's end or the
 // text's end follows, each on a character's first byte. `pattern` must be
-// compileChapterPattern(). When `stop` becomes true the search ends early and
+// compileChapterPattern(). Each try looks at most kSearchWindow bytes on, as
+// the plain search does. When `stop` becomes true the search ends early and
 // its result is incomplete.
 std::vector<ChapterMatch> searchChapters(std::string_view text, const boost::regex& pattern,
                                          const std::atomic<bool>* stop = nullptr);

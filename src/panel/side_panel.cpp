@@ -84,6 +84,8 @@ void fillChapterList(PanelList& panel) {
     const std::vector<Text>& titles = reader->chapters.titles;
     const bool volumes =
         std::any_of(titles.begin(), titles.end(), [](const Text& t) { return isVolumeHeading(t); });
+    // Why the list is not the chosen rule's stands above it.
+    if (!reader->chapters.note.empty()) panel.addItem({}, true, reader->chapters.note);
     RowPosition volume;
     for (const Text& title : titles) {
         if (volumes && isVolumeHeading(title))

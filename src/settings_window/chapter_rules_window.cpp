@@ -1,12 +1,12 @@
 #include "settings_window/chapter_rules_window.h"
 
+#include <algorithm>
 #include <boost/regex.hpp>
-#include <chrono>
 #include <string>
 
 #include "book/chapter_pattern.h"
 #include "book/chapter_rules.h"
-#include "book/chapter_text.h"
+#include "book/latest_job.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 #include "view/build_chapter_index.h"
@@ -17,9 +17,8 @@ namespace {
 
 constexpr int kRows = int(kChapterRuleSlots);
 constexpr int kRowTop = 30, kRowStep = 28;
-// 测试 on a whole book stops a rule that runs longer than this.
-constexpr std::chrono::milliseconds kTestLimit{3000};
 constexpr size_t kShownMatches = 10;
+constexpr std::string_view kTesting = "正在测试……（按“停止”停止）";
 
 FormSpec buildForm() {
     using K = FormControlKind;
@@ -47,9 +46,11 @@ FormSpec buildForm() {
 
 class ChapterRulesWindow : public FormEvents {
   public:
-    explicit ChapterRulesWindow(ReaderState& state) : state_(state) {}
+    explicit ChapterRulesWindow(ReaderState& state)
+        : state_(state), tester_(state.toolkit.events) {}
 
     void onCreated(Form& form) override {
+        form_ = &form;
         const std::vector<ChapterRule>& rules = state_.chapters.rules;
         for (int r = 0; r < kRows && size_t(r) < rules.size(); ++r) {
             form.setChecked(kRuleOnBase + r, rules[size_t(r)].on);
@@ -61,14 +62,54 @@ class ChapterRulesWindow : public FormEvents {
     void onKeyPressed(Form&, int, int32_t, int32_t) override {}
     void onClicked(Form& form, int control) override {
         if (control >= kRuleTestBase && control < kRuleTestBase + kRows)
-            form.setText(kRuleResult, testChapterRule(state_, form.text(control - kRuleTestBase +
-                                                                        kRuleExpressionBase)));
+            test(form, control - kRuleTestBase);
         else if (control == kRuleSaveButton)
             save(form);
     }
-    void onWillBeDestroyed(Form&) override {}
+    void onWillBeDestroyed(Form&) override {
+        tester_.cancel();
+        form_ = nullptr;
+    }
 
   private:
+    // 测试 runs on a worker over the text the reader holds; the window goes
+    // on answering, and the row's button, "停止" meanwhile, stops it.
+    void test(Form& form, int row) {
+        if (testing_ >= 0) {
+            tester_.cancel();
+            endTest(form, "已停止测试");
+            return;
+        }
+        const Text expression = form.text(kRuleExpressionBase + row);
+        boost::regex compiled;
+        Text error;
+        if (!compileChapterRule(expression, compiled, error)) {
+            form.setText(kRuleResult, error);
+            return;
+        }
+        if (state_.book.currentBookPath.empty() || state_.book.pageCount <= 0) {
+            form.setText(kRuleResult, "没有打开的小说");
+            return;
+        }
+        testing_ = row;
+        form.setText(kRuleTestBase + row, "停止");
+        form.setText(kRuleResult, Text(kTesting));
+        tester_.start([this, book = state_.book.model, expression](const LatestJob::Handle& job) {
+            Text text;
+            for (const auto& box : book.boxes()) text += box->text();
+            Text report = chapterRuleTestReport(text, expression, job.stop());
+            if (!job.stopped())
+                job.handIn([this, report = std::move(report)] {
+                    if (form_) endTest(*form_, report);
+                });
+        });
+    }
+    void endTest(Form& form, const Text& result) {
+        if (testing_ >= 0) form.setText(kRuleTestBase + testing_, "测试");
+        testing_ = -1;
+        form.setText(kRuleResult, result);
+    }
+
     // Keeps the rows that have a name or an expression, unless one of them
     // is wrong: that one is named in the result line and nothing is kept.
     void save(Form& form) {
@@ -80,6 +121,12 @@ class ChapterRulesWindow : public FormEvents {
             const Text row = "第" + std::to_string(r + 1) + "行：";
             if (rule.name.empty() || rule.name.find('|') != Text::npos) {
                 form.setText(kRuleResult, row + "名称不能为空，也不能含有 |");
+                return;
+            }
+            if (rule.name == kAutoChapterRuleValue ||
+                std::any_of(rules.begin(), rules.end(),
+                            [&](const ChapterRule& r) { return r.name == rule.name; })) {
+                form.setText(kRuleResult, row + "名称“" + rule.name + "”已经用过了，请换一个");
                 return;
             }
             boost::regex compiled;
@@ -100,6 +147,9 @@ class ChapterRulesWindow : public FormEvents {
     }
 
     ReaderState& state_;
+    Form* form_ = nullptr;
+    int testing_ = -1;  // the row whose test runs, -1 for none
+    LatestJob tester_;  // last: destroyed first, so no test outlives the window
 };
 
 }  // namespace
@@ -109,19 +159,13 @@ const FormSpec& chapterRulesForm() {
     return form;
 }
 
-Text testChapterRule(ReaderState& state, const Text& expression) {
-    boost::regex compiled;
-    Text error;
-    if (!compileChapterRule(expression, compiled, error)) return error;
-    if (state.book.currentBookPath.empty() || state.book.pageCount <= 0) return "没有打开的小说";
-    auto file = state.toolkit.files.openForReading(state.book.currentBookPath);
-    if (!file) return "载入TXT失败！";
-    const Text text = readChapterSearchText(*file, state.book.model.encoding());
-    const RuleRun run = runChapterRule(text, {"", expression, true}, kTestLimit);
+Text chapterRuleTestReport(std::string_view text, const Text& expression,
+                           const std::atomic<bool>* stop) {
+    const RuleRun run = runChapterRule(text, {"", expression, true}, kChapterRuleTimeLimit, stop);
     if (!run.error.empty()) return run.error;
     Text shown = "共 " + std::to_string(run.matches.size()) + " 处";
     for (size_t i = 0; i < run.matches.size() && i < kShownMatches; ++i) {
-        Text line = text.substr(run.matches[i].offset, run.matches[i].length);
+        Text line(text.substr(run.matches[i].offset, std::min<size_t>(run.matches[i].length, 200)));
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         shown += "\n" + line;
     }

@@ -1,10 +1,15 @@
 #pragma once
 // The window "章节规则": the chapter rules, one row each (使用, 名称, 表达式,
 // 测试), room for new ones in the empty rows, and 保存. 测试 runs a row's
-// expression on the open book and shows its first ten matches and how many
-// there are; 保存 refuses an expression that does not compile with
-// Boost.Regex's message, and otherwise keeps the rules in Pagora.ini and
-// indexes the open book again. A modal dialog; UI thread only.
+// expression over the text of the open book on a worker (the row's button,
+// "停止" meanwhile, stops it) and shows its first ten matches and how many
+// there are; 保存 refuses an expression that does not compile, an empty or
+// repeated name, with the reason, and otherwise keeps the rules in
+// Pagora.ini and indexes the open book again. Esc closes it. A modal dialog;
+// UI thread only.
+#include <atomic>
+#include <string_view>
+
 #include "state/reader_state.h"
 #include "toolkit/form.h"
 
@@ -26,10 +31,11 @@ enum ChapterRulesControl : int {
 
 const FormSpec& chapterRulesForm();
 
-// What 测试 shows for `expression` on the open book: the total and the first
-// ten matches, one a line; or why there are none (no book, the expression's
-// error, a rule stopped for its time or complexity).
-Text testChapterRule(ReaderState& state, const Text& expression);
+// What 测试 shows for `expression` on `text`: the total and the first ten
+// matches, one a line; or why there are none (the rule stopped for its time,
+// complexity or too many matches). Any thread; `stop` ends it early.
+Text chapterRuleTestReport(std::string_view text, const Text& expression,
+                           const std::atomic<bool>* stop = nullptr);
 
 // Opens the window; returns once it is closed.
 void openChapterRulesWindow(ReaderState& state);

@@ -51,6 +51,10 @@ struct OpenBook {
 // The open book's chapters for the side panel. Changed by view/.
 struct ChapterList {
     std::vector<Text> titles;
+    // Why the titles are not those of the rule chosen for the book (it
+    // failed; the default rule's are shown), for the panel; empty when they are.
+    Text note;
+    Text autoRule;  // the name of the rule 自动 picked for the book; empty when not 自动
     // The chapter rules, built-in and the user's, from Pagora.ini's 章节规则
     // (the built-in ones while it has none). Changed by settings/ and the
     // rules window.

@@ -22,8 +22,11 @@ struct FormControlSpec {
     int x = 0, y = 0, width = 0, height = 0;
     Text text;
     std::vector<Text> rows;  // a combo box's rows
-    bool readOnly = false;   // an edit box that typing never changes, entered by a click
-    bool centred = false;    // an edit box's text is centred
+    // A key box: an edit box that typing never changes, entered by a click,
+    // which reports every key pressed in it (onKeyPressed); other edit boxes
+    // are typed into as usual and report no key.
+    bool readOnly = false;
+    bool centred = false;  // an edit box's text is centred
 };
 
 struct FormSpec {

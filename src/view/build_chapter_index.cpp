@@ -10,12 +10,23 @@ void cancelChapterIndex(ReaderState& state) {
     if (state.chapters.indexer) state.chapters.indexer->cancel();
 }
 
+namespace {
+
+void applyChapterIndex(ReaderState& state, ChapterIndex index) {
+    state.chapters.titles = std::move(index.titles);
+    state.chapters.note = std::move(index.note);
+    state.chapters.autoRule = std::move(index.autoRule);
+    refillChapterList(state);
+    showChapterRuleMenu(state);
+}
+
+}  // namespace
+
 void buildChapterIndex(ReaderState& state) {
     cancelChapterIndex(state);
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(state.book.loadPath);
     if (!file) {
-        state.chapters.titles = {Text(noChaptersText)};
-        refillChapterList(state);
+        applyChapterIndex(state, {{Text(noChaptersText)}, {}, {}, {}});
         return;
     }
     if (!state.chapters.indexer)
@@ -24,11 +35,10 @@ void buildChapterIndex(ReaderState& state) {
     // the state outlives every call of this hand-back.
     state.chapters.indexer->start(std::move(file), state.book.model.encoding(),
                                   chapterRuleChoiceOf(state, state.book.loadPath),
-                                  [&state, path = state.book.loadPath](std::vector<Text> titles) {
+                                  [&state, path = state.book.loadPath](ChapterIndex index) {
                                       if (state.book.loadPath != path)
                                           return;  // another book is being loaded
-                                      state.chapters.titles = std::move(titles);
-                                      refillChapterList(state);
+                                      applyChapterIndex(state, std::move(index));
                                   });
 }
 

@@ -37,13 +37,13 @@ ChapterRuleChoice chapterRuleChoiceOf(ReaderState& state, const Text& book) {
     const Text kept = book.empty() ? Text()
                                    : readBookChoice(files, bookChoicesFilePath(files), book,
                                                     Text(kChapterRuleChoiceKey));
-    if (kept == kAutoChapterRuleValue) return choice;
+    if (kept.empty() || kept == kAutoChapterRuleValue) return choice;
     for (size_t i = 0; i < choice.rules.size(); ++i)
         if (choice.rules[i].on && choice.rules[i].name == kept) {
             choice.rule = i;
             return choice;
         }
-    choice.rule = defaultRuleIn(choice.rules);
+    if (kept == kDefaultRuleName) choice.rule = defaultRuleIn(choice.rules);
     return choice;
 }
 
@@ -56,9 +56,9 @@ void chooseChapterRuleItem(ReaderState& state, MenuItem item) {
     Text value(kAutoChapterRuleValue);
     if (const std::optional<size_t> slot = slotOf(item)) {
         if (*slot >= state.chapters.rules.size()) return;
-        const ChapterRule& rule = state.chapters.rules[*slot];
-        value = isDefaultRule(rule) ? Text() : rule.name;
+        value = state.chapters.rules[*slot].name;
     }
+    if (value == kAutoChapterRuleValue) value.clear();  // 自动 is what a book gets unless told
     Files& files = state.toolkit.files;
     if (!storeBookChoice(files, bookChoicesFilePath(files), state.book.currentBookPath,
                          Text(kChapterRuleChoiceKey), value))
@@ -72,6 +72,10 @@ void showChapterRuleMenu(ReaderState& state) {
     MainWindow& window = state.toolkit.window;
     const ChapterRuleChoice choice = chapterRuleChoiceOf(state, state.book.currentBookPath);
     window.setMenuChecked(MenuItem::ChapterRuleAuto, !choice.rule);
+    const Text& picked = state.chapters.autoRule;
+    window.setMenuCaption(MenuItem::ChapterRuleAuto,
+                          Text(kAutoChapterRuleValue) +
+                              (!choice.rule && !picked.empty() ? "（" + picked + "）" : Text()));
     for (size_t i = 0; i < std::size(kSlots); ++i) {
         const bool shown = i < state.chapters.rules.size() && state.chapters.rules[i].on;
         window.setMenuVisible(kSlots[i], shown);

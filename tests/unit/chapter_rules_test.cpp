@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,20 +191,53 @@ TEST(ChapterRules, LineSearchEqualsPlainSearch) {
     check(tools::generateBook({.sizeBytes = 1 << 20, .seed = 9}), "generated book");
 }
 
-TEST(ChapterRules, ABadRuleIsStoppedWithAMessage) {
-    const std::string line(200000, 'a');
+// Rules that froze the reader or took all its memory: each ends within its
+// limit, whether it matches or not, and says why; the heading on a line too
+// long for the engine is found.
+TEST(ChapterRules, EveryRuleEndsWithinItsLimitAndSaysWhy) {
+    const std::string book = tools::generateBook({.sizeBytes = 2 << 20, .classical = true});
+    std::string alternatives;
+    for (int n = 1; n <= 50000; ++n)
+        alternatives += (n > 1 ? "|第" : "第") + std::to_string(n) + "章";
+    const std::string longLine = "第1章 " + std::string(80000, 'x') + "\r\n";
     struct Case {
         const char* label;
-        ChapterRule rule;
+        std::string text;
+        std::string expression;
+        const char* error;  // a part of the message; empty: no error
+        size_t matches;     // when there is no error
     } cases[] = {
-        {"does not compile", {"x", "第(.章", true}},
-        {"catastrophic backtracking", {"x", "(a+)+b", true}},
+        {"never matches, costly per place", book, ".{0,2000}Z", "秒，已停止", 0},
+        {"anchored at the end", book, ".+卷终$", "", 0},
+        {"a rule of 50000 alternatives", book, alternatives, "表达式太长", 0},
+        {"repeats inside repeats", longLine, "(.*)*Z", "已停止", 0},
+        {"empty matches only", book, "x?", "", 0},
+        {"a heading on a long line, plain", longLine + longLine, "第\\d章", "", 2},
+        {"a heading on a long line, by lines", longLine + longLine, "^第\\d章.*", "", 2},
+        {"a heading on a long line, default", longLine + longLine, chapterPattern.data(), "", 2},
     };
-    for (const auto& c : cases) {
-        const RuleRun run = runChapterRule(line, c.rule);
-        EXPECT_TRUE(run.matches.empty()) << c.label;
-        EXPECT_FALSE(run.error.empty()) << c.label;
+    constexpr auto kLimit = std::chrono::milliseconds(300);
+    for (const Case& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const RuleRun run = runChapterRule(c.text, {"x", c.expression, true}, kLimit);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(10)) << c.label << ": bounded";
+        if (*c.error) {
+            EXPECT_NE(run.error.find(c.error), Text::npos) << c.label << ": " << run.error;
+            EXPECT_TRUE(run.matches.empty()) << c.label;
+        } else {
+            EXPECT_TRUE(run.error.empty() || run.error.find("秒") != Text::npos)
+                << c.label << ": " << run.error;
+            if (run.error.empty()) {
+                EXPECT_EQ(run.matches.size(), c.matches) << c.label;
+            }
+        }
     }
+    // Finding more headings than a book can have ends the search.
+    std::string numbered;
+    for (size_t n = 0; n <= kMostChapterMatches; ++n) numbered += "第1章\n";
+    const RuleRun many = runChapterRule(numbered, {"x", "^第1章", true}, std::chrono::minutes(1));
+    EXPECT_NE(many.error.find("超过"), Text::npos) << many.error;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <locale>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "book/chapter_index.h"
@@ -64,21 +65,40 @@ TEST(ChapterRule, MatchesByCharacters) {
     }
 }
 
-TEST(ChapterRule, ARuleThatDoesNotCompileGetsBoostsMessage) {
+// A rule that does not compile is told in the user's words, with the place
+// in it; comments and quoted text work.
+TEST(ChapterRule, ARuleThatDoesNotCompileSaysWhyAndWhere) {
     struct Case {
         const char* rule;
-        const char* message;
+        const char* message;  // empty: it compiles
     } cases[] = {
-        {"第(.章", "Unmatched marking parenthesis"},
-        {"[章", "Unmatched [ or [^"},
-        {"x{2,1}", "Invalid content of repeat range"},
-        {"[座-啊]", "Invalid range"},
+        {"第(.章", "表达式末尾：圆括号 ( ) 不成对"},
+        {"[章", "方括号 [ ] 不成对"},
+        {"x{2,1}", "花括号 {m,n} 里的次数写得不对"},
+        {"[座-啊]", "第 2 个字符处：方括号里的范围 座-啊 写得不对"},
+        {"(?<=.)回", "(?<= 与 (?<! 里只能写长度固定的内容"},
+        {"[\\x{4e00}-\\x{9fa5}]", "Unicode 编码"},
+        {"第*章", ""},
+        {"*章", "第 1 个字符处：* + ? 或 {m,n} 前面没有可以重复的内容"},
+        {"", "表达式是空的"},
+        {"(?#第)回", ""},
+        {"\\Q第.\\E", ""},
     };
     for (const auto& c : cases) {
         boost::regex pattern;
         Text error;
-        EXPECT_FALSE(compileChapterRule(c.rule, pattern, error)) << c.rule;
+        EXPECT_EQ(compileChapterRule(c.rule, pattern, error), !*c.message) << c.rule;
         EXPECT_NE(error.find(c.message), Text::npos) << c.rule << ": " << error;
+    }
+    // A comment is left out and quoted text stands for itself.
+    for (const auto& [rule, text, found] :
+         {std::tuple{"(?#第)回", "回", "回"}, std::tuple{"\\Q第.\\E", "x第.y第z", "第."}}) {
+        boost::regex pattern;
+        Text error;
+        ASSERT_TRUE(compileChapterRule(rule, pattern, error)) << error;
+        const auto matches = searchChaptersPlain(text, pattern);
+        ASSERT_EQ(matches.size(), 1u) << rule;
+        EXPECT_EQ(std::string(text).substr(matches[0].offset, matches[0].length), found);
     }
 }
 

@@ -36,6 +36,13 @@ int32_t virtualKeyOfQtKey(int key) {
     return 0;
 }
 
+// A read-only edit box is a key box (a hotkey's): every key pressed in it is
+// reported and none is typed, Tab and Esc included.
+bool takesKeys(QObject* watched) {
+    const auto* edit = qobject_cast<QLineEdit*>(watched);
+    return edit && edit->isReadOnly();
+}
+
 }  // namespace
 
 std::pair<int32_t, int32_t> virtualKeyOf(const QKeyEvent& event) {
@@ -135,9 +142,13 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
             events_.onGotFocus(*this, it->second);
             return false;
         case QEvent::ShortcutOverride:
+            if (!takesKeys(watched)) return false;
             event->accept();  // every key belongs to the box, shortcuts too
             return true;
         case QEvent::KeyPress: {
+            // A box that is typed into takes its keys as any edit box does
+            // (and Esc closes the form); only a key box reports them.
+            if (!takesKeys(watched)) return false;
             const auto [keyCode, mask] = virtualKeyOf(static_cast<QKeyEvent&>(*event));
             events_.onKeyPressed(*this, it->second, keyCode, mask);
             return true;  // typing never enters the box; Tab and Esc stay in it
