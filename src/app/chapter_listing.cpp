@@ -142,7 +142,8 @@ ChapterListing listChapters(ReaderState& state, const Text& book,
         return listing;
     }
 
-    const std::vector<Text> headings = findChapterTitlesByChoice(*file, model->encoding(), choice);
+    const std::vector<Text> headings =
+        indexChaptersByChoice(*file, model->encoding(), choice).titles;
     HeadingPlaces places(*model, std::max<int32_t>(1, state.book.linesPerPage));
     for (const Text& heading : headings) {
         if (heading == noChaptersText) continue;
