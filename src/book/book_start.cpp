@@ -14,7 +14,7 @@ constexpr size_t kFirstGlanceBytes = size_t(2) << 10;
 
 std::shared_ptr<const WrapBox> wrapGlance(std::string_view start, std::optional<TextEncoding> known,
                                           double widthPx, const AdvanceTable& advances,
-                                          int64_t lines) {
+                                          int64_t lines, bool marksOffEdges) {
     const ChunkCut cut =
         known && unitBytes(*known) == 2 ? cutUtf16Chunk(start, *known) : cutChunk(start);
     if (cut.forced) return nullptr;  // not one whole line
@@ -34,8 +34,8 @@ std::shared_ptr<const WrapBox> wrapGlance(std::string_view start, std::optional<
         bytes = std::move(text);
     }
     LineScratch scratch;
-    auto box =
-        std::make_shared<const WrapBox>(wrapChunk(std::move(bytes), widthPx, advances, scratch));
+    auto box = std::make_shared<const WrapBox>(
+        wrapChunk(std::move(bytes), widthPx, advances, scratch, marksOffEdges));
     if (box->text().empty() || box->lineCount() < lines) return nullptr;
     return box;
 }
@@ -44,10 +44,12 @@ std::shared_ptr<const WrapBox> wrapGlance(std::string_view start, std::optional<
 
 std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
                                              std::optional<TextEncoding> known, double widthPx,
-                                             const AdvanceTable& advances, int64_t lines) {
+                                             const AdvanceTable& advances, int64_t lines,
+                                             bool marksOffEdges) {
     // As little as holds the lines: each character in it is measured.
     for (size_t glance = kFirstGlanceBytes;; glance *= 4) {
-        if (auto box = wrapGlance(start.substr(0, glance), known, widthPx, advances, lines))
+        if (auto box =
+                wrapGlance(start.substr(0, glance), known, widthPx, advances, lines, marksOffEdges))
             return box;
         if (glance >= start.size()) return nullptr;
     }
@@ -73,7 +75,8 @@ std::optional<BookModel> readBookStart(ReadableFile& file, const BookLoadSetting
     const auto advances =
         settings.advances ? settings.advances
                           : std::make_shared<const AdvanceTable>(*settings.measurer, settings.font);
-    auto box = wrapBookStart(start, known, settings.wrapWidthPx, *advances, settings.startLines);
+    auto box = wrapBookStart(start, known, settings.wrapWidthPx, *advances, settings.startLines,
+                             settings.marksOffEdges);
     if (!box) return std::nullopt;
     return BookModel::fromBoxes({std::move(box)}, known.value_or(TextEncoding::Gbk));
 }

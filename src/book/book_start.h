@@ -25,7 +25,8 @@ inline constexpr size_t kStartBytes = size_t(32) << 10;
 // 936. Null when `start` holds fewer lines (or not one whole line).
 std::shared_ptr<const WrapBox> wrapBookStart(std::string_view start,
                                              std::optional<TextEncoding> known, double widthPx,
-                                             const AdvanceTable& advances, int64_t lines);
+                                             const AdvanceTable& advances, int64_t lines,
+                                             bool marksOffEdges = true);
 
 // Makes ahead, on the calling thread, what reading a book that begins with
 // `start` will first need and any thread can make: the table that converts

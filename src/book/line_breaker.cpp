@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "book/edge_marks.h"
+
 namespace pagora {
 namespace {
 
@@ -100,16 +102,67 @@ inline size_t breakLength(const unsigned char* s, size_t n, size_t i) {
     return 0;
 }
 
+// Whether the text written before `end` ends in an opening mark: its last
+// two bytes are the last character when that is a two-byte one (ASCII bytes
+// and the last byte of a four-byte sequence are below 0x80).
+inline bool endsInOpeningMark(const unsigned char* d, size_t lineStart, size_t end) {
+    if (edgeMarkOf(d[end - 1]) == EdgeMark::NoLineEnd) return true;
+    return end - lineStart >= 2 && d[end - 1] >= 0x80 &&
+           edgeMarkOf((uint32_t(d[end - 2]) << 8) | d[end - 1]) == EdgeMark::NoLineEnd;
+}
+
+// The width in table units of the characters of one line in [from, to).
+uint64_t unitsBetween(const unsigned char* d, size_t from, size_t to,
+                      const AdvanceTable& advances) {
+    uint64_t x = 0;
+    for (size_t i = from; i < to;) {
+        if (d[i] < 0x80 || i + 1 >= to) {
+            x += advances.units(d[i++]);
+        } else if (unsigned(d[i + 1] - 0x30) < 10 && i + 3 < to && isFourByteAt(d + i)) {
+            x += advances.fourByteUnits(d + i, fourByteIndex(d + i));
+            i += 4;
+        } else {
+            x += advances.units((uint32_t(d[i]) << 8) | d[i + 1]);
+            i += 2;
+        }
+    }
+    return x;
+}
+
+// A break that a line was to take at `cut` (text written up to `end`, the
+// next character `nextCode` of `nextUnits` to be added after it) moved
+// before the marks that may not stand at the edges, when the moved
+// characters and the next one still fit a line. Returns whether it moved.
+struct MarkedBreak {
+    size_t cut;
+    uint64_t carried;  // the width of [cut, end)
+};
+bool moveBreakOffMarks(const unsigned char* d, size_t lineStart, size_t end, uint32_t nextCode,
+                       uint64_t nextUnits, size_t nextBytes, uint64_t width,
+                       const AdvanceTable& advances, MarkedBreak& out) {
+    const size_t cut = out.cut;
+    if (edgeMarkOf(nextCode) != EdgeMark::NoLineStart && !endsInOpeningMark(d, lineStart, cut))
+        return false;
+    const size_t moved = cutOffMarks(d, lineStart, cut, nextCode);
+    if (moved == cut || end + nextBytes - moved > WrapBox::kMaxLineBytes) return false;
+    const uint64_t carried = unitsBetween(d, moved, end, advances);
+    if (carried + nextUnits > width) return false;
+    out = {moved, carried};
+    return true;
+}
+
 }  // namespace
 
-WrapBox wrapChunk(Text text, double widthPx, const AdvanceTable& advances, LineScratch& scratch) {
-    BrokenLines broken = breakLinesInPlace(text.data(), text.size(), widthPx, advances, scratch);
+WrapBox wrapChunk(Text text, double widthPx, const AdvanceTable& advances, LineScratch& scratch,
+                  bool marksOffEdges) {
+    BrokenLines broken =
+        breakLinesInPlace(text.data(), text.size(), widthPx, advances, scratch, marksOffEdges);
     text.resize(broken.size);
     return WrapBox(std::move(text), std::move(broken.lineStarts));
 }
 
 BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const AdvanceTable& advances,
-                              LineScratch& scratch) {
+                              LineScratch& scratch, bool marksOffEdges) {
     // One pass: r reads, w writes the cleaned text over the same bytes (w <= r).
     auto* d = reinterpret_cast<unsigned char*>(data);
     // A text of n bytes has at most n + 1 lines: the scratch table is sized
@@ -154,9 +207,13 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
                                             : advances.fourByteUnits(d + r, fourByteIndex(d + r));
                 if (((a > 0 && x + a > width) || w + len - lineStart > kMaxBytes) &&
                     w > lineStart) {
-                    *nextStart++ = uint32_t(w);
-                    lineStart = w;
-                    x = 0;
+                    MarkedBreak at{w, 0};
+                    if (marksOffEdges)
+                        moveBreakOffMarks(d, lineStart, w, len == 2 ? (c << 8) | trail : 0, a, len,
+                                          width, advances, at);
+                    *nextStart++ = uint32_t(at.cut);
+                    lineStart = at.cut;
+                    x = at.carried;
                 }
                 x += a;
                 if (len == 4) {
@@ -206,6 +263,14 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
                 carried = x - xAtBreak;
             } else {
                 cutAt = w;
+            }
+        }
+        if (cutAt && marksOffEdges) {
+            MarkedBreak at{cutAt, carried};
+            if (moveBreakOffMarks(d, lineStart, w, cutAt == w ? c : d[cutAt], a, 1, width, advances,
+                                  at)) {
+                cutAt = at.cut;
+                carried = at.carried;
             }
         }
         if (cutAt) {

@@ -6,7 +6,10 @@
 // moves whole to the next line when it fits there and is cut when it is longer
 // than a line; blanks at a break stay at the end of their line (they draw
 // nothing); no line is longer than WrapBox::kMaxLineBytes bytes, and every line
-// holds at least one character, however narrow the width.
+// holds at least one character, however narrow the width. With the marks kept
+// off the edges (the default), no line starts with a closing mark (。，”》…)
+// nor ends with an opening one (“《): the characters before such a break move
+// down with it, when the new line still fits the width.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -105,7 +108,8 @@ class LineScratch {
 // become their first, so blank lines vanish. An empty text gives one empty
 // line; a line break at the very end ends the last line without starting
 // another.
-WrapBox wrapChunk(Text chunk, double widthPx, const AdvanceTable& advances, LineScratch& scratch);
+WrapBox wrapChunk(Text chunk, double widthPx, const AdvanceTable& advances, LineScratch& scratch,
+                  bool marksOffEdges = true);
 
 // wrapChunk's work on `size` bytes at `data`, cleaned in place: the cleaned
 // text stays at `data`, `size` long, and its lines start at `lineStarts`.
@@ -114,6 +118,6 @@ struct BrokenLines {
     std::vector<uint32_t> lineStarts;
 };
 BrokenLines breakLinesInPlace(char* data, size_t size, double widthPx, const AdvanceTable& advances,
-                              LineScratch& scratch);
+                              LineScratch& scratch, bool marksOffEdges = true);
 
 }  // namespace pagora

@@ -417,8 +417,8 @@ void Loader::cleanAndJudge(Chunk& chunk, bool deferred) {
 void Loader::wrap(Chunk& chunk, Encoding as) {
     if (as == Encoding::Utf8) convertInPlace(chunk, TextEncoding::Utf8);
     thread_local LineScratch scratch;
-    BrokenLines broken =
-        breakLinesInPlace(chunk.data, chunk.size, settings_.wrapWidthPx, *advances_, scratch);
+    BrokenLines broken = breakLinesInPlace(chunk.data, chunk.size, settings_.wrapWidthPx,
+                                           *advances_, scratch, settings_.marksOffEdges);
     chunk.size = broken.size;
     if (chunk.data == chunk.owned.data() && !chunk.owned.empty()) {
         chunk.owned.resize(chunk.size);
@@ -452,8 +452,8 @@ void Loader::showStartAtOnce() {
     const Text start = std::exchange(startBytes_, {});
     std::optional<TextEncoding> known;
     if (encoding_ != Encoding::Undecided) known = bookEncoding();
-    if (auto box =
-            wrapBookStart(start, known, settings_.wrapWidthPx, *advances_, settings_.startLines)) {
+    if (auto box = wrapBookStart(start, known, settings_.wrapWidthPx, *advances_,
+                                 settings_.startLines, settings_.marksOffEdges)) {
         handToOnStart({std::move(box)});
         pumpEvents(true);
     }

@@ -21,8 +21,9 @@ class AdvanceTable;
 class WorkerPool;
 
 struct BookLoadSettings {
-    double wrapWidthPx = 0;  // the line breaker's width in pixels
-    FontSpec font;           // the line breaker's font
+    double wrapWidthPx = 0;     // the line breaker's width in pixels
+    FontSpec font;              // the line breaker's font
+    bool marksOffEdges = true;  // the line breaker keeps marks off lines' edges
     const TextMeasurer* measurer = nullptr;
     EventLoop* events = nullptr;   // pending events run through it
     std::function<void()> onRead;  // once the whole file has been read

@@ -88,6 +88,9 @@ struct PageLook {
     FontSpec font{"宋体", 9, false};
     Color fontColor = 0;
     Color backgroundColor = 0;  // the colour key and page background
+    // The line breaker keeps closing marks off a line's start and opening
+    // marks off its end.
+    bool marksOffEdges = true;
     int32_t windowAlpha = 255;  // 0..255
     bool transparentLook = false;
     bool fullyTransparent = false;

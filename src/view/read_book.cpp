@@ -55,6 +55,7 @@ BookLoadSettings wrapSettingsOf(ReaderState& state, const Text& path) {
     settings.encoding = chosenEncodingOf(state, path);
     settings.wrapWidthPx = double(state.frame.width) - kWrapMargins;
     settings.font = state.look.font;
+    settings.marksOffEdges = state.look.marksOffEdges;
     settings.measurer = &state.toolkit.measurer;
     settings.advances =
         state.loads.widths.tableFor(settings.font, state.toolkit.measurer, state.toolkit.files);

@@ -6,6 +6,7 @@
 
 #include "book/chapter_index.h"
 #include "book/decoding.h"
+#include "book/edge_marks.h"
 #include "book/line_breaker.h"
 #include "book/text_encoding.h"
 #include "book_generator.h"
@@ -108,6 +109,13 @@ TEST_F(EncodedBooks, TwinsOfOneExcerptShowTheSameLines) {
     const std::vector<Text> expectedChapters = chapters();
     ASSERT_GT(state.book.model.boxCount(), 1u);
     ASSERT_EQ(expectedChapters.front(), "第一章　故乡");
+    // The excerpt's ，。；！？ fall at the lines' ends, never at their starts.
+    for (const std::string& line : expected) {
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_NE(edgeMarkOf((uint32_t(uint8_t(line[0])) << 8) | uint8_t(line[1])),
+                  EdgeMark::NoLineStart)
+            << cp936ToUtf8(line);
+    }
 
     const struct {
         const char* label;

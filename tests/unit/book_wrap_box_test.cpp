@@ -78,6 +78,76 @@ TEST_F(LineBreakerTest, BreaksAsTheRulesSay) {
     for (const auto& c : cases) EXPECT_EQ(linesOf(c.text, c.width), c.lines) << c.label;
 }
 
+// 80 px: five CJK characters of 16 px to the line.
+TEST_F(LineBreakerTest, KeepsMarksOffTheLinesEdges) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* label;
+        std::string text;
+        double width;
+        Lines on, off;
+    } cases[] = {
+        {"a closing mark takes the character before it down",
+         "一二三四五。六七",
+         80,
+         {"一二三四", "五。六七"},
+         {"一二三四五", "。六七"}},
+        {"a run of closing marks moves whole",
+         "一二三四五”。六",
+         80,
+         {"一二三四", "五”。六"},
+         {"一二三四五", "”。六"}},
+        {"an opening mark goes down with what it opens",
+         "一二三四“五六”",
+         80,
+         {"一二三四", "“五六”"},
+         {"一二三四“", "五六”"}},
+        {"a title in book marks starts the next line whole",
+         "一二三《四》五",
+         64,
+         {"一二三", "《四》五"},
+         {"一二三《", "四》五"}},
+        {"an ASCII comma after CJK",
+         "一二三四五,六",
+         80,
+         {"一二三四", "五,六"},
+         {"一二三四五", ",六"}},
+        {"a word moves with the opening mark before it",
+         "一二三“abcd",
+         80,
+         {"一二三", "“abcd"},
+         {"一二三“", "abcd"}},
+        {"where the moved characters would not fit, the mark stays",
+         "一。二",
+         16,
+         {"一", "。", "二"},
+         {"一", "。", "二"}},
+        {"a line of marks only breaks where it must",
+         "。。。。。。。",
+         80,
+         {"。。。。。", "。。"},
+         {"。。。。。", "。。"}},
+        {"at most four characters move",
+         "一二三四五六”」』）》",
+         160,
+         {"一二三四五六”」』）", "》"},
+         {"一二三四五六”」』）", "》"}},
+        {"lines that already end well stay",
+         "一二三四。五六",
+         80,
+         {"一二三四。", "五六"},
+         {"一二三四。", "五六"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(linesOf(c.text, c.width), c.on) << c.label;
+        LineScratch scratch;
+        const WrapBox box = wrapChunk(c.text, c.width, table, scratch, false);
+        Lines off;
+        for (int32_t k = 0; k < box.lineCount(); ++k) off.emplace_back(box.line(k));
+        EXPECT_EQ(off, c.off) << c.label << " (marks anywhere)";
+    }
+}
+
 TEST_F(LineBreakerTest, EveryLineOfABookFitsTheWidth) {
     const std::string book = tools::generateBook({200 * 1024, false, false, 7});
     for (double width : {360.0, 100.0, 17.0}) {
