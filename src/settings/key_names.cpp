@@ -10,32 +10,30 @@ struct NamedKey {
     const char* name;
 };
 
-// The keys with names of their own; digits, letters and F1..F16 are built.
+// The keys with names of their own, as they are printed on keyboards and
+// written in manuals; digits, letters and F1..F16 are built.
 constexpr NamedKey kNamedKeys[] = {
-    {3, "Break"},        {8, "退格键"},         {9, "Tab键"},       {13, "回车键"},
-    {16, "Shift键"},     {17, "Ctrl键"},        {18, "Alt键"},      {19, "Pause键"},
-    {20, "Caps Lock键"}, {27, "Esc键"},         {32, "空格键"},     {33, "PageUp键"},
-    {34, "PageDown键"},  {35, "End键"},         {36, "Home键"},     {37, "左光标键"},
-    {38, "上光标键"},    {39, "右光标键"},      {40, "下光标键"},   {45, "Ins键"},
-    {46, "Del键"},       {91, "Win键"},         {106, "乘号键"},    {107, "加号键"},
-    {144, "NumLock键"},  {145, "ScrollLock键"}, {160, "左shift键"}, {161, "右shift键"},
-    {162, "左CTRL键"},   {163, "右CTRL键"},     {186, "分号键"},    {187, "等号键"},
-    {188, "逗号键"},     {189, "减号键"},       {190, "圆点键"},    {191, "除号键"},
-    {192, "反撇号键"},   {219, "左中括号键"},   {220, "斜杠键"},    {221, "右中括号键"},
-    {222, "单引号键"},
+    {3, "Break"},        {8, "Backspace"}, {9, "Tab"},       {13, "Enter"},     {16, "Shift"},
+    {17, "Ctrl"},        {18, "Alt"},      {19, "Pause"},    {20, "Caps Lock"}, {27, "Esc"},
+    {32, "Space"},       {33, "PageUp"},   {34, "PageDown"}, {35, "End"},       {36, "Home"},
+    {37, "←"},           {38, "↑"},        {39, "→"},        {40, "↓"},         {45, "Ins"},
+    {46, "Del"},         {91, "Win"},      {106, "Num *"},   {107, "Num +"},    {144, "NumLock"},
+    {145, "ScrollLock"}, {160, "左Shift"}, {161, "右Shift"}, {162, "左Ctrl"},   {163, "右Ctrl"},
+    {186, ";"},          {187, "="},       {188, ","},       {189, "-"},        {190, "."},
+    {191, "/"},          {192, "`"},       {219, "["},       {220, "\\"},       {221, "]"},
+    {222, "'"},
 };
 
 constexpr const char* kModifierNames[] = {
-    "",      "Ctrl键",      "Shift键",      "Ctrl键Shift键",
-    "Alt键", "Ctrl键Alt键", "Shift键Alt键", "Ctrl键Shift键Alt键",
+    "", "Ctrl", "Shift", "Ctrl+Shift", "Alt", "Ctrl+Alt", "Shift+Alt", "Ctrl+Shift+Alt",
 };
 
 }  // namespace
 
 Text keyName(int32_t keyCode) {
-    if (keyCode >= '0' && keyCode <= '9') return Text(1, char(keyCode)) + "键";
-    if (keyCode >= 'A' && keyCode <= 'Z') return Text(1, char(keyCode)) + "键";
-    if (keyCode >= 112 && keyCode <= 127) return "F" + std::to_string(keyCode - 111) + "键";
+    if (keyCode >= '0' && keyCode <= '9') return Text(1, char(keyCode));
+    if (keyCode >= 'A' && keyCode <= 'Z') return Text(1, char(keyCode));
+    if (keyCode >= 112 && keyCode <= 127) return "F" + std::to_string(keyCode - 111);
     for (const NamedKey& key : kNamedKeys)
         if (key.code == keyCode) return key.name;
     return {};

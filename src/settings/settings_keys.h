@@ -35,6 +35,10 @@ inline constexpr char kFontSizeKey[] = "字体大小";
 inline constexpr char kFontColorKey[] = "字体颜色";
 inline constexpr char kFontNameKey[] = "字体名称";
 inline constexpr char kBackgroundColorKey[] = "自定义底色";
+// Written once the user turns it off ("假"); absent or anything else: on.
+inline constexpr char kMarksOffEdgesKey[] = "避头尾";
+inline constexpr char kMarksOffEdgesOff[] = "假";
+inline constexpr char kMarksOffEdgesOn[] = "真";
 
 inline constexpr char kBossMouseKey[] = "RJ_鼠标中键";
 inline constexpr char kGlobalHotkeysKey[] = "全局热键";

@@ -33,6 +33,12 @@ std::vector<Setting> makeTable() {
         {kFontSection, kBackgroundColorKey, nullptr,
          [](ReaderFields& f, const Text& v) { f.look.backgroundColor = Color(numberOf(v)); },
          [](const ReaderFields& f) { return decimal(f.look.backgroundColor); }},
+        {kFontSection, kMarksOffEdgesKey, nullptr,
+         [](ReaderFields& f, const Text& v) { f.look.marksOffEdges = v != kMarksOffEdgesOff; },
+         [](const ReaderFields& f) {
+             return Text(f.look.marksOffEdges ? kMarksOffEdgesOn : kMarksOffEdgesOff);
+         },
+         kMarksOffEdgesOn, kMarksOffEdgesOn},
         {kWindowSection, kWindowWidthKey, "",
          [](ReaderFields& f, const Text& v) { f.frame.width = numberOf(v); },
          [](const ReaderFields& f) { return decimal(f.frame.width); }},
@@ -150,7 +156,13 @@ void readSettingsSection(const Profile& profile, std::string_view section, Reade
 
 void writeSettingsSection(Profile& profile, std::string_view section, const ReaderFields& fields) {
     for (const Setting& setting : settingsTable())
-        if (section == setting.section) profile.write(section, setting.key, setting.value(fields));
+        if (section == setting.section) {
+            const Text value = setting.value(fields);
+            if (setting.omittedWhileDefault && value == setting.omittedWhileDefault &&
+                !profile.has(section, setting.key))
+                continue;
+            profile.write(section, setting.key, value);
+        }
 }
 
 void writeChapterRuleSection(Profile& profile, const ReaderFields& fields) {

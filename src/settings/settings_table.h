@@ -28,6 +28,10 @@ struct Setting {
     // For a key a reset does not add (so a new file keeps its bytes): what a
     // reset writes when the file has it.
     const char* resetValueIfPresent = nullptr;
+    // For a key added after the file's first keys: the value it is left out
+    // with while the file lacks it, so that a user who never changes it keeps
+    // the file's bytes.
+    const char* omittedWhileDefault = nullptr;
 };
 
 // In the order a reset writes them into a new file.

@@ -72,7 +72,7 @@ FormSpec buildSettingsForm() {
         edit.readOnly = edit.centred = true;
     }
     add(kFontGroup, K::GroupBox, "分组框2", -1, 224, 8, 204, 101, "字体设置");
-    add(kLabelColor, K::Label, "标签7", kFontGroup, 12, 17, 56, 24, "字体名称");
+    add(kLabelColor, K::Label, "标签7", kFontGroup, 12, 17, 56, 24, "字体颜色");
     add(kColorPicker, K::ColorPicker, "颜色选择器1", kFontGroup, 76, 17, 120, 20);
     add(kLabelSize, K::Label, "标签5", kFontGroup, 12, 43, 56, 20, "字体大小");
     FormControlSpec& sizes = add(kSizeCombo, K::ComboBox, "组合框1", kFontGroup, 76, 43, 120, 20);
@@ -81,9 +81,11 @@ FormSpec buildSettingsForm() {
     add(kLabelFace, K::Label, "标签6", kFontGroup, 12, 65, 56, 24, "字体类型");
     FormControlSpec& faces = add(kFaceCombo, K::ComboBox, "组合框2", kFontGroup, 76, 69, 120, 20);
     for (const char* face : kFaces) faces.rows.push_back(face);
-    add(kMouseBossCheck, K::CheckBox, "选择框1", -1, 224, 115, 100, 25, "启用鼠标中键");
-    add(kModeCheck, K::CheckBox, "选择框2", -1, 224, 144, 100, 25, "局部热键");
+    // Each check box names what it switches on when checked.
+    add(kMouseBossCheck, K::CheckBox, "选择框1", -1, 224, 115, 100, 25, "鼠标中键隐藏");
+    add(kModeCheck, K::CheckBox, "选择框2", -1, 224, 144, 100, 25, "全局热键");
     add(kResetCheck, K::CheckBox, "选择框4", -1, 224, 174, 100, 25, "重置默认参数");
+    add(kMarksCheck, K::CheckBox, "选择框5", -1, 224, 240, 204, 25, "避头尾（标点不在行首行尾）");
     add(kSaveButton, K::Button, "按钮1", -1, 336, 120, 92, 112, "保存设置");
     return form;
 }
@@ -145,10 +147,7 @@ void openSettingsWindow(ReaderState& state) {
 
 void SettingsWindow::onCreated(Form& form) {
     if (state_.input.bossButton == MouseButton::Middle) form.setChecked(kMouseBossCheck, true);
-    if (state_.input.globalHotkeys) {
-        form.setChecked(kModeCheck, true);
-        form.setText(kModeCheck, "全局热键");
-    }
+    if (state_.input.globalHotkeys) form.setChecked(kModeCheck, true);
     for (HotkeyAction action : kActionOrder) {
         showCombination(form, action);
         // A combination refused at its last registration is marked.
@@ -168,6 +167,7 @@ void SettingsWindow::onCreated(Form& form) {
         form.setCurrentRow(kFaceCombo, -1);
     }
     form.setColor(kColorPicker, state_.look.fontColor);
+    form.setChecked(kMarksCheck, state_.look.marksOffEdges);
     if (!state_.look.transparentLook) {
         for (int control : {kColorPicker, kSizeCombo, kFaceCombo}) form.setEnabled(control, false);
     }
@@ -243,13 +243,8 @@ bool SettingsWindow::combinationTaken(HotkeyAction action) {
 
 void SettingsWindow::onClicked(Form& form, int control) {
     switch (control) {
-        case kMouseBossCheck:
-            form.setText(kMouseBossCheck,
-                         form.checked(kMouseBossCheck) ? "关闭鼠标中键" : "启用鼠标中键");
-            break;
         case kModeCheck:
             state_.input.globalHotkeys = form.checked(kModeCheck);
-            form.setText(kModeCheck, state_.input.globalHotkeys ? "全局热键" : "局部热键");
             break;
         case kResetCheck:
             resetSettings(state_);
@@ -268,7 +263,13 @@ void SettingsWindow::saveSettings(Form& form) {
     state_.input.bossButton =
         form.checked(kMouseBossCheck) ? std::optional(MouseButton::Middle) : std::nullopt;
     writeHotkeySettings(state_);
+    const bool marksChanged = form.checked(kMarksCheck) != state_.look.marksOffEdges;
+    state_.look.marksOffEdges = form.checked(kMarksCheck);
     if (!state_.look.transparentLook) {  // the font controls were disabled
+        if (marksChanged) {
+            writeFontSettings(state_);
+            if (state_.book.currentPage > 0) reloadBook(state_);
+        }
         form.close();
         return;
     }

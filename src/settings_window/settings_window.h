@@ -44,6 +44,8 @@ enum SettingsControl : int {
     kLabelFindPrevious,
     kEditFindNext,
     kEditFindPrevious,
+    // Keeps punctuation off the lines' edges (the line breaker's rule).
+    kMarksCheck,
 };
 
 // The form "系统设置" with every control at its place.

@@ -238,7 +238,7 @@ TEST_F(WaylandSession, TheSettingsWindowShowsWhatTheDesktopBoundChangedAndRefuse
     app.onDesktopShortcutsLost(ShortcutsLoss::Closed);
     open([&](FakeForm& form, FormEvents&) {
         EXPECT_EQ(form.text(kShortcutsStatus), "桌面关闭了快捷键会话，热键只在X程序有焦点时有效");
-        EXPECT_EQ(form.text(kEditBoss), "反撇号键") << "the reader's own combination again";
+        EXPECT_EQ(form.text(kEditBoss), "`") << "the reader's own combination again";
     });
 }
 

@@ -49,7 +49,7 @@ TEST_F(Settings, TheFormHasEveryControlAtItsPlace) {
     EXPECT_EQ(form.title, "系统设置");
     EXPECT_EQ(form.width, 446);
     EXPECT_EQ(form.height, 338) << "two hotkey rows more than the six";
-    EXPECT_EQ(form.controls.size(), 28u);
+    EXPECT_EQ(form.controls.size(), 29u);
     struct Expected {
         int id;
         const char* name;
@@ -64,11 +64,12 @@ TEST_F(Settings, TheFormHasEveryControlAtItsPlace) {
         {kLabelFindNext, "标签12", kHotkeyGroup, 10, 226, 50, 25, "下一结果"},
         {kEditFindPrevious, "编辑框_查找上一处", kHotkeyGroup, 73, 260, 120, 25, ""},
         {kFontGroup, "分组框2", -1, 224, 8, 204, 101, "字体设置"},
-        {kLabelColor, "标签7", kFontGroup, 12, 17, 56, 24, "字体名称"},
+        {kLabelColor, "标签7", kFontGroup, 12, 17, 56, 24, "字体颜色"},
         {kColorPicker, "颜色选择器1", kFontGroup, 76, 17, 120, 20, ""},
         {kFaceCombo, "组合框2", kFontGroup, 76, 69, 120, 20, ""},
         {kResetCheck, "选择框4", -1, 224, 174, 100, 25, "重置默认参数"},
         {kSaveButton, "按钮1", -1, 336, 120, 92, 112, "保存设置"},
+        {kMarksCheck, "选择框5", -1, 224, 240, 204, 25, "避头尾（标点不在行首行尾）"},
     };
     for (const Expected& e : expected) {
         const FormControlSpec& c = controlOf(form, e.id);
@@ -86,21 +87,22 @@ TEST_F(Settings, TheFormHasEveryControlAtItsPlace) {
 }
 
 TEST_F(Settings, OpensOnTheSettingsInMemory) {
-    start("[字体]\r\n字体大小=12\r\n字体颜色=255\r\n字体名称=黑体\r\n");
+    start("[字体]\r\n字体大小=12\r\n字体颜色=255\r\n字体名称=黑体\r\n避头尾=假\r\n");
     state.input.hotkeys[size_t(HotkeyAction::PreviousPage)] = {112, kCtrl | kShift, 0};
     open();
     ASSERT_TRUE(fake.dialogs.lastForm);
     const FakeForm& form = *fake.dialogs.lastForm;
     EXPECT_TRUE(form.checked(kMouseBossCheck));
-    EXPECT_EQ(form.text(kMouseBossCheck), "启用鼠标中键");
+    EXPECT_EQ(form.text(kMouseBossCheck), "鼠标中键隐藏");
     EXPECT_TRUE(form.checked(kModeCheck));
     EXPECT_EQ(form.text(kModeCheck), "全局热键");
-    EXPECT_EQ(form.text(kEditBoss), "反撇号键");
-    EXPECT_EQ(form.text(kEditPreviousPage), "Ctrl键Shift键+F1键");
-    EXPECT_EQ(form.text(kEditBookmarkHistory), "Alt键+5键");
+    EXPECT_EQ(form.text(kEditBoss), "`");
+    EXPECT_EQ(form.text(kEditPreviousPage), "Ctrl+Shift+F1");
+    EXPECT_EQ(form.text(kEditBookmarkHistory), "Alt+5");
     EXPECT_EQ(form.currentRow(kSizeCombo), 3);
     EXPECT_EQ(form.currentRow(kFaceCombo), 2);
     EXPECT_EQ(form.color(kColorPicker), 255u);
+    EXPECT_FALSE(form.checked(kMarksCheck));
     EXPECT_TRUE(form.enabled(kSizeCombo));
     EXPECT_EQ(fake.window.onTopHistory, (std::vector<bool>{false, true}));
 
@@ -127,7 +129,7 @@ TEST_F(Settings, OpensOnTheSettingsInMemory) {
             EXPECT_EQ(f.enabled(control), c.transparentLook) << control;
         EXPECT_FALSE(f.checked(kMouseBossCheck));
         EXPECT_FALSE(f.checked(kModeCheck));
-        EXPECT_EQ(f.text(kModeCheck), "局部热键");
+        EXPECT_EQ(f.text(kModeCheck), "全局热键") << "the label names what the box sets";
     }
 }
 
@@ -139,23 +141,23 @@ TEST_F(Settings, CapturedCombinationsAreShownStoredAndSaved) {
         EXPECT_EQ(form.text(kEditPreviousPage), "");
         EXPECT_FALSE(fake.keys.press(kAlt, 49)) << "released while its box has the focus";
         events.onKeyPressed(form, kEditPreviousPage, 17, kCtrl);  // Ctrl on its way down
-        EXPECT_EQ(form.text(kEditPreviousPage), "Ctrl键+Ctrl键");
+        EXPECT_EQ(form.text(kEditPreviousPage), "Ctrl+Ctrl");
         events.onKeyPressed(form, kEditPreviousPage, 112, kCtrl | kShift);
-        EXPECT_EQ(form.text(kEditPreviousPage), "Ctrl键Shift键+F1键");
+        EXPECT_EQ(form.text(kEditPreviousPage), "Ctrl+Shift+F1");
 
         events.onGotFocus(form, kEditBoss);
         EXPECT_FALSE(fake.keys.press(0, 192)) << "the back-quote key reaches the box";
         events.onKeyPressed(form, kEditBoss, 192, 0);
-        EXPECT_EQ(form.text(kEditBoss), "反撇号键");
+        EXPECT_EQ(form.text(kEditBoss), "`");
         EXPECT_TRUE(fake.window.isVisible());
 
         events.onGotFocus(form, kEditAddBookmark);
         events.onKeyPressed(form, kEditAddBookmark, 93, kAlt);
-        EXPECT_EQ(form.text(kEditAddBookmark), "Alt键+");
+        EXPECT_EQ(form.text(kEditAddBookmark), "Alt+");
         events.onKeyPressed(form, kEditAddBookmark, 93, 0);
         EXPECT_EQ(form.text(kEditAddBookmark), "");
         events.onKeyPressed(form, kEditAddBookmark, 75, kCtrl | kAlt);  // Ctrl+Alt+K
-        EXPECT_EQ(form.text(kEditFindNext), "Alt键+6键") << "a key the file lacks: its default";
+        EXPECT_EQ(form.text(kEditFindNext), "Alt+6") << "a key the file lacks: its default";
         events.onGotFocus(form, kEditFindPrevious);
         events.onKeyPressed(form, kEditFindPrevious, 114, 0);  // F3
         events.onClicked(form, kSaveButton);
@@ -214,11 +216,11 @@ TEST_F(Settings, CheckBoxesAndClosing) {
     const std::string before = fake.readFile("Pagora.ini");
     open([&](FakeForm& form, FormEvents& events) {
         form.click(events, kMouseBossCheck);
-        EXPECT_EQ(form.text(kMouseBossCheck), "启用鼠标中键") << "unchecked";
+        EXPECT_FALSE(form.checked(kMouseBossCheck));
         form.click(events, kMouseBossCheck);
-        EXPECT_EQ(form.text(kMouseBossCheck), "关闭鼠标中键");
+        EXPECT_EQ(form.text(kMouseBossCheck), "鼠标中键隐藏") << "whether checked or not";
         form.click(events, kModeCheck);
-        EXPECT_EQ(form.text(kModeCheck), "局部热键");
+        EXPECT_EQ(form.text(kModeCheck), "全局热键");
         EXPECT_FALSE(state.input.globalHotkeys) << "at once";
         events.onGotFocus(form, kEditNextPage);
         events.onKeyPressed(form, kEditNextPage, 78, kCtrl);
@@ -276,6 +278,47 @@ TEST_F(Settings, SavingTheFontRepaginatesTheOpenBook) {
                         "自定义底色=16711679\r\n"),
               std::string::npos)
         << file;
+}
+
+TEST_F(Settings, TheMarksSwitchRewrapsTheBookAndIsWrittenOnceChanged) {
+    start();
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "一二三四五六。";
+    fake.writeFile("marks.txt", text + "\r\n");
+    openBook(state, fake.path("marks.txt"));
+    fake.events.drain();
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (const auto& box : state.book.model.boxes())
+            for (int32_t k = 0; k < box->lineCount(); ++k) out.emplace_back(box->line(k));
+        return out;
+    };
+    const std::vector<std::string> kept = lines();
+    for (const std::string& line : kept) EXPECT_NE(line.substr(0, 2), "。");
+    const std::string before = fake.readFile("Pagora.ini");
+    open([&](FakeForm& form, FormEvents& events) {
+        EXPECT_TRUE(form.checked(kMarksCheck));
+        events.onClicked(form, kSaveButton);
+    });
+    EXPECT_EQ(fake.readFile("Pagora.ini").find("避头尾"), std::string::npos) << "left out";
+
+    open([&](FakeForm& form, FormEvents& events) {
+        form.setChecked(kMarksCheck, false);
+        events.onClicked(form, kSaveButton);
+    });
+    fake.events.drain();
+    EXPECT_FALSE(state.look.marksOffEdges);
+    EXPECT_NE(lines(), kept) << "broken again with marks anywhere";
+    EXPECT_NE(fake.readFile("Pagora.ini").find("避头尾=假\r\n"), std::string::npos);
+
+    open([&](FakeForm& form, FormEvents& events) {
+        form.setChecked(kMarksCheck, true);
+        events.onClicked(form, kSaveButton);
+    });
+    fake.events.drain();
+    EXPECT_EQ(lines(), kept);
+    EXPECT_NE(fake.readFile("Pagora.ini").find("避头尾=真\r\n"), std::string::npos)
+        << "a key the file holds stays";
 }
 
 TEST_F(Settings, ASavedFaceWrapsTheOpenBookInThatFace) {
