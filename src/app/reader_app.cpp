@@ -124,7 +124,7 @@ void ReaderApp::onTimerTick(TimerId timer) {
             autoTurnTick(state_);
             break;
         case TimerId::EdgeHide:
-            edgeHideStep(state_.toolkit.window, state_.frame.edgeHideHeld);
+            edgeHideStep(state_.toolkit.window, state_.frame.edgeHideHeldAt);
             break;
     }
 }
@@ -135,11 +135,11 @@ void ReaderApp::onFileDropped(const Text& path) {
 
 void ReaderApp::onTrayEvent(TrayClick click) {
     pagora::onTrayEvent(state_.toolkit.window, click,
-                        [this] { showWhole(state_.toolkit.window, state_.frame.edgeHideHeld); });
+                        [this] { showWhole(state_.toolkit.window, state_.frame.edgeHideHeldAt); });
 }
 
 void ReaderApp::onStartedAgain() {
-    showWhole(state_.toolkit.window, state_.frame.edgeHideHeld);
+    showWhole(state_.toolkit.window, state_.frame.edgeHideHeldAt);
 }
 
 void ReaderApp::onMainWindowWillBeDestroyed() {

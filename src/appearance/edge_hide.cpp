@@ -28,15 +28,18 @@ void watchEdges(ReaderState& state) {
     state.toolkit.timers.setPeriod(TimerId::EdgeHide, 100);
 }
 
-void edgeHideStep(MainWindow& window, bool& held) {
+void edgeHideStep(MainWindow& window, std::optional<Point>& heldAt) {
     const Point at = window.position();
     const ScreenRect rect{at.x, at.y, at.x + window.width(), at.y + window.height()};
     const Point cursor = window.cursorPosition();
     const bool inside = rect.left < cursor.x && cursor.x < rect.right && rect.top < cursor.y &&
                         cursor.y < rect.bottom;
-    if (held) {
-        if (inside) held = false;
-        return;
+    if (heldAt) {
+        if (inside || *heldAt != at) {
+            heldAt.reset();
+        } else {
+            return;
+        }
     }
     const std::optional<Point> target = edgeHideTarget(rect, cursor);
     if (!target) return;
@@ -50,19 +53,19 @@ void edgeHideStep(MainWindow& window, bool& held) {
     window.move(to.x, to.y);
 }
 
-void showWhole(MainWindow& window, bool& held) {
+void showWhole(MainWindow& window, std::optional<Point>& heldAt) {
     const Point at = window.position();
     const Point whole = wholeOnScreens(window);
     if (whole != at) window.move(whole.x, whole.y);
-    held = true;
+    heldAt = whole;
     window.setVisible(true);
 }
 
-void toggleShown(MainWindow& window, bool& held) {
+void toggleShown(MainWindow& window, std::optional<Point>& heldAt) {
     if (window.isVisible()) {
         window.setVisible(false);
     } else {
-        showWhole(window, held);
+        showWhole(window, heldAt);
     }
 }
 

@@ -27,17 +27,18 @@ void watchEdges(ReaderState& state);
 
 // One step for the main window (the one window the watch holds), run by the
 // 100 ms timer of the edge watch. Moves keep the size. A window that slides
-// back comes back whole on the screens. While `held`, the window stays where
-// it is until the cursor has been inside it (which ends the hold).
-void edgeHideStep(MainWindow& window, bool& held);
+// back comes back whole on the screens. While it stands at `heldAt`, it
+// stays there until the cursor has been inside it; that, or a move of the
+// window by other means, ends the hold.
+void edgeHideStep(MainWindow& window, std::optional<Point>& heldAt);
 
 // Shows the main window whole on the screens, wherever it was hidden or slid
-// away, and holds edge hiding until the cursor has been inside it (shown by
-// a key, the tray or another start, the cursor is elsewhere: the window
-// would slide away at once).
-void showWhole(MainWindow& window, bool& held);
+// away, and holds edge hiding there until the cursor has been inside it
+// (shown by a key, the tray or another start, the cursor is elsewhere: the
+// window would slide away at once).
+void showWhole(MainWindow& window, std::optional<Point>& heldAt);
 
 // The Boss key and button: hides a shown window, shows a hidden one whole.
-void toggleShown(MainWindow& window, bool& held);
+void toggleShown(MainWindow& window, std::optional<Point>& heldAt);
 
 }  // namespace pagora

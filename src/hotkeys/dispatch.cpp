@@ -20,7 +20,7 @@ bool isIdOf(const ReaderState& state, HotkeyAction action, int32_t id) {
 }
 
 void toggleMainWindow(ReaderState& state) {
-    toggleShown(state.toolkit.window, state.frame.edgeHideHeld);
+    toggleShown(state.toolkit.window, state.frame.edgeHideHeldAt);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
 #include "toolkit/color.h"
+#include "toolkit/main_window.h"
 #include "toolkit/text.h"
 #include "toolkit/toolkit.h"
 
@@ -116,9 +117,9 @@ struct WindowFrame {
     // the end is kept.
     std::optional<int32_t> shownLeft, shownTop;
     bool edgeWatchRunning = false;  // the 100 ms edge timer runs
-    // Shown by a key, the tray or another start: no edge hiding until the
-    // cursor has been inside the window.
-    bool edgeHideHeld = false;
+    // Shown by a key, the tray or another start at this place: no edge
+    // hiding while it stands there until the cursor has been inside it.
+    std::optional<Point> edgeHideHeldAt;
 };
 
 // The hotkeys and the desktop mouse watch. Changed by settings/ (registration)

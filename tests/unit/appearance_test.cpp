@@ -126,7 +126,7 @@ TEST_F(Appearance, EdgeHideStepMovesTheMainWindowKeepingItsSize) {
     start();
     fake.window.move(0, 120);
     fake.window.cursor = {900, 300};
-    bool held = false;
+    std::optional<Point> held;
     edgeHideStep(fake.window, held);
     EXPECT_EQ(fake.window.position(), (Point{2 - 400, 120}));
     EXPECT_EQ(fake.window.width(), 400);
@@ -165,7 +165,7 @@ TEST(OnScreen, WholeOnTheScreensAsTheyAre) {
 TEST_F(Appearance, ShownWindowComesBackWholeAndStaysUntilVisited) {
     start();
     fake.window.screen = {1024, 768};
-    bool held = false;
+    std::optional<Point> held;
     fake.window.cursor = {900, 700};
     for (const Point hidden : {Point{100, 2 - 500}, Point{2 - 400, 2 - 500}, Point{2 - 400, 90}}) {
         fake.window.move(hidden.x, hidden.y);
@@ -186,6 +186,11 @@ TEST_F(Appearance, ShownWindowComesBackWholeAndStaysUntilVisited) {
     fake.window.move(100, 2 - 500);
     showWhole(fake.window, held);
     EXPECT_EQ(fake.window.position(), (Point{100, 0}));
+    // Moved by other means (the window manager, another program), the hold
+    // ends there.
+    fake.window.move(0, 100);
+    edgeHideStep(fake.window, held);
+    EXPECT_EQ(fake.window.position(), (Point{2 - 400, 100}));
     // The Boss key on a shown window hides it.
     toggleShown(fake.window, held);
     EXPECT_FALSE(fake.window.isVisible());
@@ -194,7 +199,7 @@ TEST_F(Appearance, ShownWindowComesBackWholeAndStaysUntilVisited) {
 TEST_F(Appearance, SlidingBackBringsTheWholeWindow) {
     start();
     fake.window.screen = {1024, 768};
-    bool held = false;
+    std::optional<Point> held;
     fake.window.move(2 - 400, 2 - 500);  // hidden at both edges
     fake.window.cursor = {1, 1};
     edgeHideStep(fake.window, held);
