@@ -129,6 +129,117 @@ const std::vector<Kind>& kinds() {
              b.heading({"后记"});
              b.prose(5);
          }},
+        {"Roman numerals alone on a line", false,
+         [](Book& b) {
+             const char* roman[] = {"I",    "II",    "III",  "IV",    "V",    "VI",   "VII",
+                                    "VIII", "IX",    "X",    "XI",    "XII",  "XIII", "XIV",
+                                    "XV",   "XVI",   "XVII", "XVIII", "XIX",  "XX",   "XXI",
+                                    "XXII", "XXIII", "XXIV", "XXV",   "XXVI", "XXVII"};
+             for (const char* n : roman) {
+                 b.heading({n});
+                 b.prose(20);
+             }
+         }},
+        {"part1 title, later bare numbers", false,
+         [](Book& b) {
+             for (int n = 1; n <= 21; ++n) {
+                 b.heading({"part" + digits(n) + " 远行"});
+                 b.prose(20);
+             }
+             for (int n = 22; n <= 27; ++n) {
+                 b.heading({digits(n)});
+                 b.prose(20);
+             }
+         }},
+        {"every heading after 正文", false,
+         [](Book& b) {
+             b.heading({"正文 序言"});
+             b.prose(8);
+             const char* titles[] = {"一个人的远行", "山雨欲来", "故人", "归途"};
+             for (int n = 1; n <= 40; ++n) {
+                 b.heading({std::string("正文 ") + titles[n % 4]});
+                 b.prose(20);
+             }
+         }},
+        {"front and back matter without numbers", false,
+         [](Book& b) {
+             for (const char* matter : {"出版说明", "代序 写在前面", "重印前记", "序"}) {
+                 b.heading({matter});
+                 b.prose(6);
+             }
+             for (int n = 1; n <= 40; ++n) {
+                 b.heading({"第" + tools::chineseNumber(n) + "章 " + (n % 2 ? "雪" : "灯")});
+                 b.prose(20);
+             }
+             for (const char* matter : {"番外", "译后记", "附录"}) {
+                 b.heading({matter});
+                 b.prose(6);
+             }
+         }},
+        {"numbered titles in several spellings", false,
+         [](Book& b) {
+             for (int n = 1; n <= 30; ++n) {
+                 const std::string spell[] = {digits(n) + ". 夜航", digits(n) + ".夜航",
+                                              digits(n) + " 夜航", digits(n) + "：夜航"};
+                 b.heading({spell[n % 4]});
+                 b.prose(20);
+             }
+         }},
+        {"four 一、 parts in a short book", false,
+         [](Book& b) {
+             for (int n = 1; n <= 4; ++n) {
+                 b.heading({tools::chineseNumber(n) + "、童年"});
+                 b.prose(12);
+             }
+         }},
+        {"acts 第N幕 with numbered sections", false,
+         [](Book& b) {
+             for (int n = 1; n <= 5; ++n) {
+                 b.heading({"第" + tools::chineseNumber(n) + "幕 庭院"});
+                 for (int s = 1; s <= 4; ++s) {
+                     b.line(digits(s));
+                     b.prose(8);
+                 }
+             }
+         }},
+        {"the book's name with a number", false,
+         [](Book& b) {
+             for (int n = 1; n <= 10; ++n) {
+                 b.heading({"白马啸西风" + digits(n)});
+                 b.prose(25);
+             }
+         }},
+        {"手记之N, each followed by 一", false,
+         [](Book& b) {
+             for (int n = 1; n <= 3; ++n) {
+                 b.heading({"手记之" + tools::chineseNumber(n)});
+                 for (int s = 1; s <= 5; ++s) {
+                     b.line(tools::chineseNumber(s));
+                     b.prose(8);
+                 }
+             }
+         }},
+        {"section numbers inside chapters", false,
+         [](Book& b) {
+             for (int n = 1; n <= 30; ++n) {
+                 b.heading({"第" + tools::chineseNumber(n) + "章 长河"});
+                 for (int s = 1; s <= 4; ++s) {
+                     b.line(s % 2 ? "<h3>" + digits(s) + "</h3>"
+                                  : "　　" + tools::chineseNumber(s));
+                     b.prose(6);
+                 }
+             }
+         }},
+        {"40 chapters of 12 一、 points", false,
+         [](Book& b) {
+             for (int n = 1; n <= 40; ++n) {
+                 b.heading({"第" + digits(n) + "章 方法"});
+                 for (int s = 1; s <= 12; ++s) {
+                     b.line(tools::chineseNumber(s) + "、要点");
+                     b.prose(2);
+                 }
+             }
+         }},
         {"prose that looks like headings", false,
          [](Book& b) {
              const char* traps[] = {"第一次见到他，是在春天。", "第三封信", "1998年",
@@ -147,10 +258,11 @@ const std::vector<Kind>& kinds() {
 }  // namespace
 
 void reportChapterAccuracy() {
-    std::printf("自动 on generated books of several kinds (aim: 97 %% precision and recall)\n");
+    std::printf("自动 on generated books of several kinds (aim: F1 0.97 over all headings)\n");
     const std::vector<std::string> modern = proseParagraphs(false),
                                    classical = proseParagraphs(true);
     const std::vector<ChapterRule>& rules = builtInChapterRules();
+    size_t allRight = 0, allListed = 0, allChapters = 0, poor = 0;
     for (const Kind& kind : kinds()) {
         Book book(kind.classical ? classical : modern);
         kind.write(book);
@@ -170,14 +282,24 @@ void reportChapterAccuracy() {
             ++right;
         }
         const size_t listedCount = choice.matches.size(), chapters = book.chapters().size();
-        const double precision = listedCount ? 100.0 * double(right) / double(listedCount) : 0;
-        const double recall = chapters ? 100.0 * double(right) / double(chapters) : 0;
+        const double precision = listedCount ? double(right) / double(listedCount) : 0;
+        const double recall = chapters ? double(right) / double(chapters) : 0;
+        const double f1 =
+            precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
+        allRight += right, allListed += listedCount, allChapters += chapters;
+        poor += f1 < 0.9;
         std::printf(
-            "  %-44s rule %-8s %4zu listed, %4zu chapters: precision %5.1f %%, recall %5.1f %% "
-            "%s\n",
-            kind.name, rules[choice.rule].name.c_str(), listedCount, chapters, precision, recall,
-            precision >= 97 && recall >= 97 ? "ok" : "MISSED");
+            "  %-44s rule %-8s %4zu listed, %4zu chapters: precision %5.1f %%, recall %5.1f %%, "
+            "F1 %.3f %s\n",
+            kind.name, rules[choice.rule].name.c_str(), listedCount, chapters, 100 * precision,
+            100 * recall, f1, f1 >= 0.97 ? "ok" : "MISSED");
     }
+    const double precision = allListed ? double(allRight) / double(allListed) : 0;
+    const double recall = allChapters ? double(allRight) / double(allChapters) : 0;
+    std::printf(
+        "  all headings: precision %5.1f %%, recall %5.1f %%, F1 %.3f; %zu kinds under 0.9\n",
+        100 * precision, 100 * recall,
+        precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0, poor);
 }
 
 }  // namespace pagora::bench

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "book/chapter_pattern.h"
@@ -15,11 +16,17 @@ namespace {
 
 // A heading at the start of a line (after an indent of blanks), on a line of
 // at most 40 more characters: longer lines are prose. The line's CR is kept
-// in the match, as the default rule keeps it.
+// in the match, as the default rule keeps it. A site's word "正文" may stand
+// before any heading, or before a title of its own. Front and back matter
+// without a number (序, 附录 …) and parts named "手记之一" stand alone or
+// before a separator.
 const char kWebNovelRule[] =
-    R"re(^[ \t　]*\K(?:第[ 0-9０-９零〇一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟]{1,12}[章节卷集部篇](?!分|课|团)|楔子|序章|序言|引子|番外|尾声|后记|Chapter\s*[0-9]+).{0,40}(?=\n|\z))re";
+    R"re(^[ \t　]*\K(?:(?:正文[ 　]*)?(?:第[ 0-9０-９零〇一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟]{1,12}[章节卷集部篇回幕话](?!分|课|团|合)|楔子|序章|序言|引子|番外|尾声|后记|Chapter\s*[0-9]+).{0,40}|(?:正文[ 　]*)?(?:序|前言|代序|出版说明|重印前记|译后记|附录|卷首语|后序|跋|[^ 　\r\n]{1,6}之[一二三四五六七八九十]{1,3})(?:[ 　:：·].{0,30})?\r?|正文[ 　]+[^ 　\r\n].{0,30})(?=\n|\z))re";
+// A short line that starts with a number and a separator ("一、", "1.",
+// "2：", "20 "), a number in parentheses, or a number alone (Arabic, Chinese,
+// Roman); "part1" before its title.
 const char kNumberedLinesRule[] =
-    R"re(^[ \t　]*\K(?:(?:[0-9]{1,4}|[零〇一二三四五六七八九十百千]{1,7})(?:[、.．](?![0-9]).{0,40})?|[（(](?:[0-9]{1,4}|[零〇一二三四五六七八九十百千]{1,7})[）)].{0,40})\r?(?=\n|\z))re";
+    R"re(^[ \t　]*\K(?:(?:[0-9]{1,4}|[零〇一二三四五六七八九十百千]{1,7})(?:[、.．:：](?![0-9]).{0,40}|[ 　]+[^ 　\r\n].{0,30})?|[（(](?:[0-9]{1,4}|[零〇一二三四五六七八九十百千]{1,7})[）)].{0,40}|[IVXLC]{1,7}|part\s*[0-9]{1,3}(?:[ 　:：.].{0,30})?)\r?(?=\n|\z))re";
 
 bool isBlankByte(unsigned char b) {
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '\f' || b == '\v';
@@ -352,18 +359,66 @@ double chapterLikeness(std::string_view text, const std::vector<ChapterMatch>& m
 
 namespace {
 
+// Where a listed heading stands in the book: from its first byte to its end.
+struct HeadingSpan {
+    size_t offset = 0, end = 0;
+    bool volume = false;
+    std::string_view word;  // its first word (firstWord)
+};
+
+// Whether the headings `inner` sit regularly inside the chapters that `outer`
+// opens, as numbered points or sections sit inside chapters: the outer ones
+// are at least three and mostly not volumes (under a volume its chapters are
+// what is listed), the inner ones at least twice as many, mostly on other
+// lines and repeating their words (numbered again in each chapter), and four
+// in five of the outer chapters hold inner headings past their heading.
+bool nestsInside(const std::vector<HeadingSpan>& outer, const std::vector<HeadingSpan>& inner) {
+    constexpr size_t kFewestOuter = 3;
+    if (outer.size() < kFewestOuter || inner.size() < 2 * outer.size()) return false;
+    const auto volumes = size_t(
+        std::count_if(outer.begin(), outer.end(), [](const HeadingSpan& h) { return h.volume; }));
+    if (2 * volumes >= outer.size()) return false;
+    // Points and sections start again in every chapter: their words repeat.
+    std::set<std::string_view> words;
+    for (const HeadingSpan& h : inner) words.insert(h.word);
+    if (2 * words.size() > inner.size()) return false;
+    // An inner heading on an outer one's line (a word before it at most) is
+    // the same heading: rules that list the same lines are one level.
+    constexpr size_t kSameLine = 32;  // bytes
+    size_t holding = 0, same = 0, j = 0;
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const size_t stop = i + 1 < outer.size() ? outer[i + 1].offset : SIZE_MAX;
+        for (; j < inner.size() && inner[j].offset < outer[i].end; ++j)
+            same += inner[j].offset + kSameLine >= outer[i].offset;
+        if (j < inner.size() && inner[j].offset < stop) ++holding;
+    }
+    return 5 * same < outer.size() && 5 * holding >= 4 * outer.size();
+}
+
 // The index of the rule that is on with the highest score (`scoreOf(i)`),
-// the first that is on among equals and when none scores.
-template <typename ScoreOf>
-size_t bestRule(const std::vector<ChapterRule>& rules, ScoreOf scoreOf) {
+// the first that is on among equals and when none scores; but when the
+// headings of another rule that scores hold the winner's regularly inside
+// their chapters (nestsInside), the outer level wins. `spansOf(i)` gives the
+// listed headings of rule i.
+template <typename ScoreOf, typename SpansOf>
+size_t bestRule(const std::vector<ChapterRule>& rules, ScoreOf scoreOf, SpansOf spansOf) {
     size_t best = rules.size();
     double bestScore = 0;
+    std::vector<double> scores(rules.size(), 0);
     for (size_t i = 0; i < rules.size(); ++i) {
         if (!rules[i].on) continue;
-        const double score = scoreOf(i);
-        if (best == rules.size() || score > bestScore) best = i, bestScore = std::max(score, 0.0);
+        scores[i] = scoreOf(i);
+        if (best == rules.size() || scores[i] > bestScore)
+            best = i, bestScore = std::max(scores[i], 0.0);
     }
-    return best == rules.size() ? 0 : best;
+    if (best == rules.size()) return 0;
+    const std::vector<HeadingSpan> inner = spansOf(best);
+    size_t outer = best;
+    for (size_t i = 0; i < rules.size(); ++i)
+        if (i != best && rules[i].on && scores[i] > 0 &&
+            (outer == best || scores[i] > scores[outer]) && nestsInside(spansOf(i), inner))
+            outer = i;
+    return outer;
 }
 
 }  // namespace
@@ -386,11 +441,22 @@ bool isVolumeHeading(std::string_view heading) {
 AutoChoice chooseChapterRule(std::string_view text, const std::vector<ChapterRule>& rules,
                              const std::atomic<bool>* stop) {
     std::vector<std::vector<ChapterMatch>> lists(rules.size());
-    const size_t best = bestRule(rules, [&](size_t i) {
-        lists[i] =
-            listedOnce(text, runChapterRule(text, rules[i], kChapterRuleTimeLimit, stop).matches);
-        return chapterLikeness(text, lists[i]);
-    });
+    const size_t best = bestRule(
+        rules,
+        [&](size_t i) {
+            lists[i] = listedOnce(
+                text, runChapterRule(text, rules[i], kChapterRuleTimeLimit, stop).matches);
+            return chapterLikeness(text, lists[i]);
+        },
+        [&](size_t i) {
+            std::vector<HeadingSpan> spans;
+            for (const ChapterMatch& m : lists[i]) {
+                const std::string_view heading = text.substr(m.offset, m.length);
+                spans.push_back({m.offset, m.offset + m.length, isVolumeHeading(heading),
+                                 firstWord(trimmed(heading))});
+            }
+            return spans;
+        });
     return {best, best < lists.size() ? std::move(lists[best]) : std::vector<ChapterMatch>{}};
 }
 
@@ -401,8 +467,15 @@ AutoHeadings chooseChapterRuleInFile(ReadableFile& file, TextEncoding encoding,
     std::vector<std::vector<FoundHeading>> lists =
         findHeadingsInFile(file, encoding, rules, textSize, stop, pieceBytes);
     for (auto& list : lists) list = listedOnce(std::move(list), textSize);
-    const size_t best =
-        bestRule(rules, [&](size_t i) { return chapterLikeness(lists[i], textSize); });
+    const size_t best = bestRule(
+        rules, [&](size_t i) { return chapterLikeness(lists[i], textSize); },
+        [&](size_t i) {
+            std::vector<HeadingSpan> spans;
+            for (const FoundHeading& h : lists[i])
+                spans.push_back({h.offset, h.offset + h.text.size(), isVolumeHeading(h.text),
+                                 firstWord(trimmed(h.text))});
+            return spans;
+        });
     return {best, best < lists.size() ? std::move(lists[best]) : std::vector<FoundHeading>{}};
 }
 

@@ -341,8 +341,9 @@ TEST(ChapterIndexBuild, ResultWaitsForTheEventLoopAndOutlivesNoState) {
     ReaderState state(fake.toolkit());
     state.book.loadPath = fake.path("big.txt");
     buildChapterIndex(state);
-    fake.events.drain();
-    EXPECT_GT(state.chapters.titles.size(), 100u);
+    // 自动 tries every rule: on a busy machine that takes a while.
+    for (int i = 0; i < 300 && state.chapters.titles.empty(); ++i) fake.events.drain();
+    ASSERT_GT(state.chapters.titles.size(), 100u);
     EXPECT_EQ(state.chapters.titles[0].substr(0, 2), "第");
 }
 

@@ -38,7 +38,7 @@ TEST(ChapterRules, BuiltInRulesTellHeadingsFromProse) {
         bool byDefault, byWebNovel, byNumbered;
     } cases[] = {
         {"第一章 风起", true, true, false},
-        {"第十二回　宝玉路谒北静王", true, false, false},
+        {"第十二回　宝玉路谒北静王", true, true, false},
         {"第300章第三阶段", false, true, false},
         {"　　第5节", true, true, false},
         {"第一千二百三十四章 归来", false, true, false},
@@ -54,6 +54,24 @@ TEST(ChapterRules, BuiltInRulesTellHeadingsFromProse) {
         {"1", false, false, true},
         {"（一）", false, false, true},
         {"(12) 正文", true, false, true},
+        {"第二幕 庭院", false, true, false},
+        {"正文 第一章 风起", true, true, false},
+        {"正文 一个人的远行", false, true, false},
+        {"序", false, true, false},
+        {"代序 写在前面", false, true, false},
+        {"出版说明", false, true, false},
+        {"译后记", false, true, false},
+        {"附录", false, true, false},
+        {"手记之二", false, true, false},
+        {"XXVII", false, false, true},
+        {"part3 远行", false, false, true},
+        {"2.夜航", false, false, true},
+        {"20 夜航", false, false, true},
+        {"28：夜航", false, false, true},
+        {"序幕拉开了，他走上台。", false, false, false},
+        {"附录在书的最后面，他翻了翻，什么也没有找到，就合上了书。", false, false, false},
+        {"第三回合，他赢了", false, false, false},
+        {"20 个人站在门口", false, false, true},
         {"第一次见到他", false, false, false},
         {"第三封信", false, false, false},
         {"1998年", false, false, false},
@@ -108,7 +126,7 @@ std::string prose(int paragraphs) {
     return out;
 }
 
-// 自动 on three small books of different kinds.
+// 自动 on small books of different kinds.
 TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
     std::string classical = tools::generateBook({.sizeBytes = 300 << 10, .classical = true});
     std::string web = "目录\r\n";
@@ -118,12 +136,30 @@ TEST(ChapterRules, AutoChoosesTheRuleOfTheBook) {
     std::string numbered;
     const char* numerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
     for (const char* n : numerals) numbered += std::string(n) + "、出山\r\n" + prose(12);
+    // Points inside chapters, and sections inside acts: the outer level wins.
+    std::string points, acts;
+    for (int i = 1; i <= 40; ++i) {
+        points += "第" + std::to_string(i) + "章 方法\r\n" + prose(2);
+        for (const char* n : numerals) points += std::string(n) + "、要点\r\n" + prose(2);
+    }
+    for (const char* n : {"一", "二", "三", "四", "五"}) {
+        acts += std::string("第") + n + "幕 庭院\r\n";
+        for (const char* s : {"1", "2", "3", "4"}) acts += std::string(s) + "\r\n" + prose(8);
+    }
+    // Headings of one look every few chapters: no outer level.
+    std::string traps;
+    for (int i = 1; i <= 60; ++i)
+        traps += "第" + std::to_string(i) + "章 旧梦\r\n" + prose(6) +
+                 (i % 6 ? "" : "一、二、三！\r\n") + prose(6);
     struct Case {
         const char* label;
         std::string text;
         const char* rule;
         size_t headings;
     } cases[] = {
+        {"points inside chapters", points, "默认", 40},
+        {"sections inside acts", acts, "网络小说", 5},
+        {"a line like a point every sixth chapter", traps, "默认", 60},
         {"a classical novel", classical, "默认", 0},
         {"a web novel with contents and headings without separator", web, "网络小说", 40},
         {"a book of numbered lines", numbered, "编号行", 10},
