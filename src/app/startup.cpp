@@ -6,7 +6,9 @@
 #include "appearance/layering.h"
 #include "appearance/on_screen.h"
 #include "appearance/window_size.h"
+#include "bookmarks/book_choices.h"
 #include "bookmarks/bookmark_file.h"
+#include "bookmarks/find_history.h"
 #include "lifecycle/tray.h"
 #include "panel/side_panel.h"
 #include "settings/mouse_hook.h"
@@ -113,8 +115,11 @@ void settleFontSizeAndLines(ReaderState& state, int canvasHeight) {
 void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath) {
     Toolkit& tk = state.toolkit;
     // What a reader killed while writing left beside its files.
-    for (const Text& path : {settingsFilePath(tk.files), bookmarkFilePath(tk.files)})
+    for (const Text& path : {settingsFilePath(tk.files), bookmarkFilePath(tk.files),
+                             bookChoicesFilePath(tk.files), findHistoryPath(tk.files)})
         tk.files.removeStaleTemporaries(path, kStaleTemporarySeconds);
+    if (const Text cache = tk.files.cacheDirectory(); !cache.empty())
+        tk.files.removeStaleTemporaries(cache, kStaleTemporarySeconds);
     readWindowAndFontSettings(state);
     loadChapterRuleSettings(state);
     showChapterRuleMenu(state);

@@ -62,13 +62,6 @@ bool takeField(std::string_view& line, Text& field, bool& last) {
     return true;
 }
 
-std::optional<std::vector<Text>> readLines(Files& files, const Text& file) {
-    if (!files.exists(file)) return std::vector<Text>();
-    const std::optional<std::string> bytes = files.readAll(file);
-    if (!bytes) return std::nullopt;
-    return bookChoiceLinesOf(*bytes);
-}
-
 }  // namespace
 
 Text bookChoicesFilePath(const Files& files) {
@@ -94,21 +87,11 @@ bool parseBookChoiceLine(std::string_view line, BookChoice& choice) {
 }
 
 std::vector<Text> bookChoiceLinesOf(std::string_view bytes) {
-    std::vector<Text> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t stop = bytes.find('\n', start);
-        if (stop == std::string_view::npos) stop = bytes.size();
-        size_t end = stop;
-        if (end > start && bytes[end - 1] == '\r') --end;
-        if (end > start) lines.emplace_back(bytes.substr(start, end - start));
-        start = stop + 1;
-    }
-    return lines;
+    return listLinesOf(bytes, kUnboundedList);
 }
 
 Text readBookChoice(Files& files, const Text& file, const Text& book, const Text& key) {
-    const std::optional<std::vector<Text>> lines = readLines(files, file);
+    const std::optional<std::vector<Text>> lines = readListFile(files, file, kBookChoiceBounds);
     if (!lines) return {};
     BookChoice choice;
     for (const Text& line : *lines)
@@ -117,30 +100,50 @@ Text readBookChoice(Files& files, const Text& file, const Text& book, const Text
     return {};
 }
 
+std::optional<std::string> bookChoicesWith(const std::optional<std::string>& bytes,
+                                           const BookChoice& choice) {
+    const std::vector<Text> lines = bytes ? bookChoiceLinesOf(*bytes) : std::vector<Text>();
+    std::vector<Text> kept;
+    bool placed = false;
+    BookChoice old;
+    for (const Text& line : lines) {
+        if (!parseBookChoiceLine(line, old) || old.book != choice.book || old.key != choice.key) {
+            kept.push_back(line);
+        } else if (!placed && !choice.value.empty()) {
+            kept.push_back(bookChoiceLine(choice));  // in its old place
+            placed = true;
+        }
+    }
+    if (!placed && !choice.value.empty()) kept.push_back(bookChoiceLine(choice));
+    if (kept == lines) return std::nullopt;  // nothing changes: no write
+    std::string out;
+    for (const Text& line : kept) out += line + "\r\n";
+    return out;
+}
+
 bool storeBookChoice(Files& files, const Text& file, const Text& book, const Text& key,
                      const Text& value) {
     if (book.empty() || key.empty()) return false;
     // Under the file's lock, read afresh: another reader's choices stay.
-    const auto change = [&](const std::optional<std::string>& bytes) -> std::optional<std::string> {
-        const std::vector<Text> lines = bytes ? bookChoiceLinesOf(*bytes) : std::vector<Text>();
-        std::vector<Text> kept;
-        bool placed = false;
-        BookChoice choice;
-        for (const Text& line : lines) {
-            if (!parseBookChoiceLine(line, choice) || choice.book != book || choice.key != key) {
-                kept.push_back(line);
-            } else if (!placed && !value.empty()) {
-                kept.push_back(bookChoiceLine({key, value, book}));  // in its old place
-                placed = true;
-            }
-        }
-        if (!placed && !value.empty()) kept.push_back(bookChoiceLine({key, value, book}));
-        if (kept == lines) return std::nullopt;  // nothing changes: no write
-        std::string out;
-        for (const Text& line : kept) out += line + "\r\n";
-        return out;
-    };
-    return files.changeLocked(file, change) != FileChange::Failed;
+    return files.changeLocked(file, [&](const std::optional<std::string>& bytes) {
+        return bookChoicesWith(bytes, {key, value, book});
+    }) != FileChange::Failed;
+}
+
+Text bookChoiceOf(Files& files, const UnkeptChoices& unkept, const Text& book,
+                  std::string_view key) {
+    if (const auto it = unkept.find({book, Text(key)}); it != unkept.end()) return it->second;
+    return readBookChoice(files, bookChoicesFilePath(files), book, Text(key));
+}
+
+FileFault keepBookChoice(Files& files, UnkeptChoices& unkept, const Text& book,
+                         std::string_view key, const Text& value) {
+    if (storeBookChoice(files, bookChoicesFilePath(files), book, Text(key), value)) {
+        unkept.erase({book, Text(key)});
+        return FileFault::None;
+    }
+    unkept[{book, Text(key)}] = value;
+    return files.lastFault();
 }
 
 }  // namespace pagora

@@ -4,6 +4,7 @@
 #include "settings/mouse_hook.h"
 #include "settings/profile.h"
 #include "settings/settings_table.h"
+#include "toolkit/list_file.h"
 
 namespace pagora {
 
@@ -36,15 +37,17 @@ namespace {
 
 // Lets `write` change the file and replaces it in one step (an existing file
 // that cannot be read is left alone rather than replaced by one that holds
-// only the new keys); an unwritable folder keeps the state as it is.
+// only the new keys). Settings that cannot be kept stay in the state for this
+// run, and the next page drawn says so.
 template <typename Write>
 void rewriteSettings(ReaderState& state, Write write) {
-    state.toolkit.files.rewrite(settingsFilePath(state.toolkit.files),
-                                [&](const std::optional<std::string>& old) {
-                                    Profile profile(old.value_or(std::string()));
-                                    write(profile);
-                                    return profile.bytes();
-                                });
+    Files& files = state.toolkit.files;
+    if (!files.rewrite(settingsFilePath(files), [&](const std::optional<std::string>& old) {
+            Profile profile(old.value_or(std::string()));
+            write(profile);
+            return profile.bytes();
+        }))
+        state.notices.statusNote = notKeptNote("设置", files.lastFault());
 }
 
 void writeDefaults(ReaderState& state) {

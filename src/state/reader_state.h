@@ -4,6 +4,7 @@
 // needs one part takes that part. UI thread only.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,9 +69,8 @@ struct ChapterList {
 // Finding text in the book (查找). Changed by view/ (the search) and panel/
 // (which result is shown).
 struct FindResults {
-    // The last searches, newest first, at most kFindHistory (kept between
-    // runs in FindHistory.lst, read at the first search).
-    static constexpr size_t kFindHistory = 10;
+    // The last searches, newest first (kept between runs in
+    // FindHistory.lst, read at the first search).
     std::vector<Text> history;
     bool historyRead = false;
     Text key;                   // what the last search looked for
@@ -157,6 +157,11 @@ struct AutoTurn {
     int32_t seconds = 0;
 };
 
+// The choices for books (BookChoices.lst) that could not be kept: they hold
+// for this run. (book, key) -> value, empty for a choice forgotten. Changed
+// by view/.
+using UnkeptChoices = std::map<std::pair<Text, Text>, Text>;
+
 // What the reader has to tell the user in passing.
 struct Notices {
     // Shown after the page header by the next page drawn, then dropped.
@@ -169,6 +174,7 @@ struct ReaderFields {
     LoadHelpers loads;
     ChapterList chapters;
     FindResults find;
+    UnkeptChoices unkeptChoices;
     PageLook look;
     KeptTitlePage titlePage;
     WindowFrame frame;

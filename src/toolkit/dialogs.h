@@ -32,9 +32,12 @@ class Dialogs {
     virtual std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
                                          bool numberMode) = 0;
     // The entered text on OK, nothing on Cancel, from an editable list that
-    // offers `recent` (newest first; the first is filled in).
+    // offers `recent` (newest first; the first is filled in). The box takes at
+    // most `mostChars` + 1 characters, so a longer paste reaches the caller as
+    // one too long rather than cut to fit; it never grows wider than the screen.
     virtual std::optional<Text> inputBoxWithRecent(const Text& prompt, const Text& title,
-                                                   const std::vector<Text>& recent) = 0;
+                                                   const std::vector<Text>& recent,
+                                                   size_t mostChars) = 0;
     // The chosen file's full path, nothing on Cancel.
     virtual std::optional<Text> openFile(const OpenFileRequest& request) = 0;
     // Pops up a plain menu of `items` at the cursor; the chosen item's 1-based

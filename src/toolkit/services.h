@@ -64,6 +64,17 @@ enum class FileChange {
     Failed,     // the lock, the read or the write failed: the file was left as it was
 };
 
+// Why a file could not be written.
+enum class FileFault {
+    None,
+    Denied,      // no permission: a read-only folder or file
+    Full,        // no room left on the disk or in the user's quota
+    NotAFile,    // a folder or another kind of file stands at its name
+    Busy,        // another reader held its lock too long
+    Unreadable,  // it is there but cannot be read, so it is not replaced
+    Other,
+};
+
 // The bytes of a file as a change under its lock sees them: no value when the
 // file is missing. The change returns the new bytes, or no value to leave the
 // file as it is.
@@ -84,6 +95,9 @@ class Files {
     virtual std::optional<std::string> readAll(const Text& path) const = 0;
     // Replaces the file's content atomically (a temporary file beside it, then
     // a rename); false when it could not be written, the old file untouched.
+    // The new file is the reader's own: readable by others (0644) unless the
+    // file it replaces was not (0600); a link at `path` is replaced, never
+    // followed, and its target's mode is never taken.
     virtual bool replaceAll(const Text& path, std::string_view bytes) = 0;
     // A read-modify-write that never loses another writer's work: holding an
     // advisory lock that every process changing the file this way takes, it
@@ -95,7 +109,11 @@ class Files {
     // Removes what replacements of `path` interrupted by a crash left beside
     // it, once older than `olderThanSeconds` (a younger one may be another
     // process's replacement under way).
+    // A folder given as `path` stands for every file in it.
     virtual void removeStaleTemporaries(const Text& path, int olderThanSeconds) = 0;
+    // Why the last replaceAll or changeLocked that failed on the calling
+    // thread failed.
+    virtual FileFault lastFault() const { return FileFault::Other; }
     // The directory for files the program can always make again (measured
     // widths), without a trailing "/", created when missing; empty when there
     // is none.

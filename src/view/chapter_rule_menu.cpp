@@ -3,6 +3,7 @@
 #include "bookmarks/book_choices.h"
 #include "settings/settings_keys.h"
 #include "view/build_chapter_index.h"
+#include "view/page_renderer.h"
 
 namespace pagora {
 
@@ -33,10 +34,9 @@ size_t defaultRuleIn(std::vector<ChapterRule>& rules) {
 
 ChapterRuleChoice chapterRuleChoiceOf(ReaderState& state, const Text& book) {
     ChapterRuleChoice choice{state.chapters.rules, std::nullopt};
-    Files& files = state.toolkit.files;
     const Text kept = book.empty() ? Text()
-                                   : readBookChoice(files, bookChoicesFilePath(files), book,
-                                                    Text(kChapterRuleChoiceKey));
+                                   : bookChoiceOf(state.toolkit.files, state.unkeptChoices, book,
+                                                  kChapterRuleChoiceKey);
     if (kept.empty() || kept == kAutoChapterRuleValue) return choice;
     for (size_t i = 0; i < choice.rules.size(); ++i)
         if (choice.rules[i].on && choice.rules[i].name == kept) {
@@ -59,13 +59,17 @@ void chooseChapterRuleItem(ReaderState& state, MenuItem item) {
         value = state.chapters.rules[*slot].name;
     }
     if (value == kAutoChapterRuleValue) value.clear();  // 自动 is what a book gets unless told
-    Files& files = state.toolkit.files;
-    if (!storeBookChoice(files, bookChoicesFilePath(files), state.book.currentBookPath,
-                         Text(kChapterRuleChoiceKey), value))
-        return;
+    // A choice that cannot be kept holds for this run all the same.
+    const FileFault fault =
+        keepBookChoice(state.toolkit.files, state.unkeptChoices, state.book.currentBookPath,
+                       kChapterRuleChoiceKey, value);
     if (!state.book.loadRunning && state.book.loadPath == state.book.currentBookPath)
         buildChapterIndex(state);
     showChapterRuleMenu(state);
+    if (fault != FileFault::None) {
+        state.notices.statusNote = notKeptNote("章节规则选择", fault);
+        redrawCurrentPage(state);
+    }
 }
 
 void showChapterRuleMenu(ReaderState& state) {

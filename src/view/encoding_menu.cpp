@@ -39,17 +39,20 @@ void chooseEncoding(ReaderState& state, MenuItem item) {
     const Text book = loading ? state.book.loadPath : state.book.currentBookPath;
     if (book.empty() || (!loading && state.book.pageCount <= 0)) return;
     const std::optional<TextEncoding> encoding = encodingOfMenuItem(item);
-    Files& files = state.toolkit.files;
-    if (!storeBookChoice(files, bookChoicesFilePath(files), book, Text(kEncodingChoiceKey),
-                         encoding ? Text(encodingName(*encoding)) : Text()))
-        return;
+    // A choice that cannot be kept holds for this run all the same.
+    const FileFault fault =
+        keepBookChoice(state.toolkit.files, state.unkeptChoices, book, kEncodingChoiceKey,
+                       encoding ? Text(encodingName(*encoding)) : Text());
+    const Text note = fault == FileFault::None ? Text() : notKeptNote("编码选择", fault);
     if (loading) {
+        state.notices.statusNote = note;
         reloadBook(state);
         return;
     }
     const double progress = double(state.book.currentPage) / double(state.book.pageCount);
     state.book.loadPath = book;
     reloadBook(state);
+    if (!note.empty()) state.notices.statusNote = note;
     if (state.book.pageCount > 0)
         drawPage(state, std::clamp(int32_t(progress * double(state.book.pageCount)), 1,
                                    state.book.pageCount));

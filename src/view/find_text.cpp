@@ -5,6 +5,7 @@
 
 #include "book/chapter_index.h"
 #include "book/find_runner.h"
+#include "bookmarks/find_history.h"
 #include "panel/find_panel.h"
 #include "panel/side_panel.h"
 #include "view/page_renderer.h"
@@ -12,43 +13,41 @@
 namespace pagora {
 namespace {
 
-// The last searches are kept between runs in FindHistory.lst beside
-// Bookmark.lst: one a line, newest first, code page 936, CR LF. It is written
-// only once something has been searched for.
-Text findHistoryPath(const Files& files) {
-    return files.runDirectory() + "/FindHistory.lst";
-}
-
 // Reads the kept searches once per run; a missing or unreadable file keeps none.
 void readHistory(ReaderState& state) {
     FindResults& find = state.find;
     if (find.historyRead) return;
     find.historyRead = true;
-    const std::optional<std::string> bytes =
-        state.toolkit.files.readAll(findHistoryPath(state.toolkit.files));
-    if (!bytes) return;
-    for (Text line : splitText(*bytes, "\n")) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() ||
-            std::find(find.history.begin(), find.history.end(), line) != find.history.end())
-            continue;
-        find.history.push_back(line);
-        if (find.history.size() == FindResults::kFindHistory) break;
-    }
+    find.history = readFindHistory(state.toolkit.files);
 }
 
 void remember(ReaderState& state, const Text& key) {
     readHistory(state);
     std::vector<Text>& history = state.find.history;
-    const std::vector<Text> before = history;
+    if (!history.empty() && history.front() == key) return;
+    if (std::optional<std::vector<Text>> kept = keepFindHistory(state.toolkit.files, key)) {
+        history = std::move(*kept);  // with what other readers searched meanwhile
+        return;
+    }
+    // A folder that cannot be written keeps the searches for this run only.
     std::erase(history, key);
     history.insert(history.begin(), key);
-    if (history.size() > FindResults::kFindHistory) history.resize(FindResults::kFindHistory);
-    if (history == before) return;
-    Text bytes;
-    for (const Text& line : history) bytes += line + "\r\n";
-    // A folder that cannot be written keeps the searches for this run only.
-    state.toolkit.files.replaceAll(findHistoryPath(state.toolkit.files), bytes);
+    if (history.size() > kFindHistoryLength) history.resize(kFindHistoryLength);
+}
+
+// The characters of a code page 936 text (GB18030's four-byte ones count one).
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!isLeadByte(byte) || i + 1 == text.size())
+            i += 1;
+        else if (unsigned(static_cast<unsigned char>(text[i + 1]) - 0x30) < 10u)
+            i += 4;
+        else
+            i += 2;
+    }
+    return count;
 }
 
 // The hits of the search for `path` that come back on the UI thread.
@@ -79,12 +78,19 @@ void takeHits(ReaderState& state, const Text& path, std::vector<FindHit> hits, b
 void findFromMenu(ReaderState& state) {
     if (state.book.model.empty()) return;
     readHistory(state);
-    std::optional<Text> key =
-        state.toolkit.dialogs.inputBoxWithRecent("查找内容：", "查找", state.find.history);
+    std::optional<Text> key = state.toolkit.dialogs.inputBoxWithRecent(
+        "查找内容：", "查找", state.find.history, kMostFindChars);
     if (!key) return;
     // A line break cannot be typed, but may be pasted; it is no part of a key.
     std::erase_if(*key, [](char c) { return c == '\r' || c == '\n'; });
     if (key->empty()) return;
+    // A text cut short would find what the whole does not hold.
+    if (characterCount(*key) > kMostFindChars) {
+        state.notices.statusNote =
+            "查找内容太长，最多" + std::to_string(kMostFindChars) + "个字，没有查找";
+        redrawCurrentPage(state);
+        return;
+    }
     startFind(state, *key);
 }
 

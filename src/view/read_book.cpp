@@ -108,9 +108,8 @@ bool holdsText(const BookModel& book) {
 }  // namespace
 
 std::optional<TextEncoding> chosenEncodingOf(ReaderState& state, const Text& path) {
-    Files& files = state.toolkit.files;
     return encodingNamed(
-        readBookChoice(files, bookChoicesFilePath(files), path, Text(kEncodingChoiceKey)));
+        bookChoiceOf(state.toolkit.files, state.unkeptChoices, path, kEncodingChoiceKey));
 }
 
 bool showBookStart(ReaderState& state, const Text& path) {

@@ -237,7 +237,8 @@ std::optional<Text> FakeDialogs::answerInput(Input input) {
 }
 
 std::optional<Text> FakeDialogs::inputBoxWithRecent(const Text& prompt, const Text& title,
-                                                    const std::vector<Text>& recent) {
+                                                    const std::vector<Text>& recent,
+                                                    size_t /*mostChars*/) {
     return answerInput({prompt, title, recent.empty() ? Text() : recent.front(), false, recent});
 }
 

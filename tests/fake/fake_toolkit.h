@@ -271,7 +271,8 @@ class FakeDialogs : public Dialogs {
     std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
                                  bool numberMode) override;
     std::optional<Text> inputBoxWithRecent(const Text& prompt, const Text& title,
-                                           const std::vector<Text>& recent) override;
+                                           const std::vector<Text>& recent,
+                                           size_t mostChars) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
     int popUpMenu(const std::vector<Text>& items) override;
     // Creates the form, runs `formScript` on it as the user, then reports its
@@ -368,6 +369,9 @@ class FaultyFiles : public PosixFiles {
     std::optional<std::string> readAll(const Text& path) const override;
     bool replaceAll(const Text& path, std::string_view bytes) override;
     FileChange changeLocked(const Text& path, const FileBytesChange& change) override;
+    FileFault lastFault() const override {
+        return writesFail ? FileFault::Full : PosixFiles::lastFault();
+    }
 
     bool writesFail = false;
     std::set<Text> unreadable;

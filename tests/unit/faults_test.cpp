@@ -175,14 +175,26 @@ TEST(Faults, StaleTemporariesGoAtStart) {
             fake.root / name,
             std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
     };
-    aged("Bookmark.lst.tmp-Ab12Cd", 600);
-    aged("Pagora.ini.tmp-xY34zW", 600);
-    aged("Bookmark.lst.tmp-young1", 5);
+    std::filesystem::create_directory(fake.root / "cache");
+    const struct {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {"Bookmark.lst.tmp-Ab12Cd", 600, true},
+        {"Pagora.ini.tmp-xY34zW", 600, true},
+        {"BookChoices.lst.tmp-Qq11Rr", 600, true},
+        {"FindHistory.lst.tmp-Qq11Rr", 600, true},
+        {"cache/widths-any-face.bin.tmp-Zz00Yy", 600, true},  // the cache is the reader's alone
+        {"cache/title-page.bin", 600, false},
+        {"Bookmark.lst.tmp-young1", 5, false},
+        {"notes.txt.tmp-Ab12Cd", 600, false},  // beside a portable copy: not the reader's
+    };
+    for (const auto& c : cases) aged(c.name, c.ageSeconds);
     ReaderState state(fake.toolkit());
     onMainWindowCreated(state);
-    EXPECT_FALSE(std::filesystem::exists(fake.root / "Bookmark.lst.tmp-Ab12Cd"));
-    EXPECT_FALSE(std::filesystem::exists(fake.root / "Pagora.ini.tmp-xY34zW"));
-    EXPECT_TRUE(std::filesystem::exists(fake.root / "Bookmark.lst.tmp-young1"));
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(fake.root / c.name), !c.removed) << c.name;
 }
 
 // A file of more bytes than any machine's memory; every byte reads as 0.

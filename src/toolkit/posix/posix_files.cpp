@@ -86,28 +86,59 @@ constexpr char kTempInfix[] = ".tmp-";
 // The length of mkstemp's suffix.
 constexpr size_t kTempSuffix = 6;
 
+// Why the last write that failed on this thread failed.
+thread_local FileFault lastFault_ = FileFault::None;
+
+FileFault faultOf(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileFault::Denied;
+        case ENOSPC:
+        case EDQUOT:
+            return FileFault::Full;
+        case EISDIR:
+        case ENOTDIR:
+            return FileFault::NotAFile;
+        default:
+            return FileFault::Other;
+    }
+}
+
+bool failWith(FileFault fault) {
+    lastFault_ = fault;
+    return false;
+}
+
+// The mode of a file the reader writes: 0600 when the regular file it
+// replaces was closed to others (the user made it so), 0644 otherwise. A link
+// is not followed: its target's mode has no say.
+mode_t modeReplacing(const std::string& target) {
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 077) == 0)
+        return 0600;
+    return 0644;
+}
+
 // Atomic replacement of the file at `target` (the system's bytes).
 bool replaceFile(const std::string& target, std::string_view bytes) {
     std::string temp = target + kTempInfix + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
+    if (fd < 0) return failWith(faultOf(errno));
+    int error = 0;
+    for (size_t done = 0; !error && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        if (n > 0) done += size_t(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    struct stat old {};
-    if (ok && ::stat(target.c_str(), &old) == 0)
-        ::chmod(temp.c_str(), old.st_mode & 07777);
-    else if (ok)
-        ::chmod(temp.c_str(), 0644);
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!error && (::fchmod(fd, modeReplacing(target)) != 0 || ::fsync(fd) != 0)) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (!error) return true;
+    ::unlink(temp.c_str());
+    return failWith(faultOf(error));
 }
 
 // How long changeLocked waits for another holder of the lock.
@@ -118,15 +149,21 @@ enum class ReadOutcome { Read, Missing, Failed };
 // Reads the whole regular file at `target`; Missing only when nothing is there.
 ReadOutcome readWhole(const std::string& target, std::string& out) {
     const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    if (fd < 0 && errno == ENOENT) return ReadOutcome::Missing;
+    if (fd < 0) {
+        failWith(FileFault::Unreadable);
+        return ReadOutcome::Failed;
+    }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) failWith(FileFault::NotAFile);
     char buffer[1 << 16];
     while (ok) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = n == 0;
+            if (!ok) failWith(FileFault::Unreadable);
             break;
         }
         out.append(buffer, size_t(n));
@@ -140,10 +177,14 @@ int takeLock(const std::string& target) {
     const std::string lockPath = target + ".lock";
     const int fd =
         ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        failWith(errno == ELOOP ? FileFault::NotAFile : faultOf(errno));
+        return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        failWith(FileFault::NotAFile);
         return -1;
     }
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
@@ -151,6 +192,7 @@ int takeLock(const std::string& target) {
         if ((errno != EWOULDBLOCK && errno != EINTR) ||
             std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
+            failWith(FileFault::Busy);
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -270,26 +312,33 @@ FileChange PosixFiles::changeLocked(const Text& path, const FileBytesChange& cha
 }
 
 void PosixFiles::removeStaleTemporaries(const Text& path, int olderThanSeconds) {
-    const std::string target = fsPath(path);
+    std::string target = fsPath(path);
+    struct stat st {};
+    // A folder: the temporaries of every file in it ("<folder>/" + any name).
+    const bool folder = ::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder) target += '/';
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string prefix =
-        target.substr(slash == std::string::npos ? 0 : slash + 1) + kTempInfix;
-    DIR* folder = ::opendir(dir.c_str());
-    if (!folder) return;
+    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    DIR* entries = ::opendir(dir.c_str());
+    if (!entries) return;
     const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + kTempSuffix || name.substr(0, prefix.size()) != prefix ||
-            !isTempSuffix(name.substr(prefix.size())))
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view found = entry->d_name;
+        const size_t infix = found.rfind(kTempInfix);
+        if (infix == std::string_view::npos || (!folder && found.substr(0, infix) != name) ||
+            infix == 0 || !isTempSuffix(found.substr(infix + std::size(kTempInfix) - 1)))
             continue;
-        const std::string file = dir + std::string(name);
-        struct stat st {};
+        const std::string file = dir + std::string(found);
         if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
             now - st.st_mtime > olderThanSeconds)
             ::unlink(file.c_str());
     }
-    ::closedir(folder);
+    ::closedir(entries);
+}
+
+FileFault PosixFiles::lastFault() const {
+    return lastFault_;
 }
 
 Text PosixFiles::cacheDirectory() {

@@ -24,6 +24,7 @@ class PosixFiles : public Files {
     // The temporaries are "<path>.tmp-XXXXXX" (six letters or digits), regular
     // files of this user.
     void removeStaleTemporaries(const Text& path, int olderThanSeconds) override;
+    FileFault lastFault() const override;
     Text cacheDirectory() override;
 
   private:

@@ -3,11 +3,14 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <algorithm>
 
 #include "toolkit/file_names.h"
 #include "toolkit/qt/qt_form.h"
@@ -100,7 +103,8 @@ std::optional<Text> QtDialogs::inputBox(const Text& prompt, const Text& title, c
 }
 
 std::optional<Text> QtDialogs::inputBoxWithRecent(const Text& prompt, const Text& title,
-                                                  const std::vector<Text>& recent) {
+                                                  const std::vector<Text>& recent,
+                                                  size_t mostChars) {
     QInputDialog dialog(owner_);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(toQString(title));
@@ -111,6 +115,15 @@ std::optional<Text> QtDialogs::inputBoxWithRecent(const Text& prompt, const Text
     // replaces it, and the arrow offers the others.
     dialog.setComboBoxEditable(true);
     dialog.setComboBoxItems(items);
+    if (auto* combo = dialog.findChild<QComboBox*>()) {
+        // A long search in the list must not widen the box past the screen.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(24);
+        if (combo->lineEdit())
+            combo->lineEdit()->setMaxLength(int(std::min<size_t>(mostChars + 1, 32767)));
+    }
+    if (const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen())
+        dialog.setMaximumWidth(screen->availableGeometry().width());
     if (!items.isEmpty()) {
         dialog.setTextValue(items.first());
         if (auto* combo = dialog.findChild<QComboBox*>(); combo && combo->lineEdit())

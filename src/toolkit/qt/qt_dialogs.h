@@ -16,7 +16,8 @@ class QtDialogs : public Dialogs {
     MessageAnswer messageBox(const Text& text, const Text& title, MessageIcon icon,
                              MessageButtons buttons) override;
     std::optional<Text> inputBoxWithRecent(const Text& prompt, const Text& title,
-                                           const std::vector<Text>& recent) override;
+                                           const std::vector<Text>& recent,
+                                           size_t mostChars) override;
     std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
                                  bool numberMode) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
