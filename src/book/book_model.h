@@ -37,6 +37,10 @@ class BookModel {
     // The encoding the file was read in (its boxes hold it converted).
     TextEncoding encoding() const { return encoding_; }
     bool isUtf8() const { return encoding_ == TextEncoding::Utf8; }
+    // Whether the encoding is a guess the book's own bytes put in doubt: no
+    // mark and no choice said it, and parts of the book read another way.
+    bool encodingGuessed() const { return encodingGuessed_; }
+    void markEncodingGuessed() { encodingGuessed_ = true; }
 
     // The index of the box that holds the 1-based line `line`: the last box
     // whose first line is not after it (0 for a line before the first). The
@@ -48,6 +52,7 @@ class BookModel {
     std::vector<int32_t> firstLines_;
     int32_t totalLines_ = 0;
     TextEncoding encoding_ = TextEncoding::Gbk;
+    bool encodingGuessed_ = false;
 };
 
 }  // namespace pagora

@@ -151,6 +151,7 @@ class Loader {
     bool readNextChunk(bool& atEnd);
     void judgeStart(std::string_view start);
     TextEncoding bookEncoding() const;
+    bool judgedAgainstAPart() const;
     void submit(size_t index, Step step, Encoding as = Encoding::Undecided);
     void runJob(const Job& job);  // on a worker
     void cleanAndJudge(Chunk& chunk, bool deferred);
@@ -599,6 +600,25 @@ void Loader::pumpEvents(bool force) {
     }
 }
 
+// Whether the whole-book judgement took the book as code page 936 while its
+// start is UTF-8 of its own (a book pasted together from files in two
+// encodings): whichever is taken, a part reads wrongly. Once the load is
+// done, so the first page never waits for it.
+bool Loader::judgedAgainstAPart() const {
+    // What the start is judged on; fewer bytes of 0x80 or more in it may be
+    // UTF-8 by chance.
+    constexpr size_t kStartSample = 64 * 1024;
+    constexpr int64_t kStartHighBytes = 256;
+    if (settings_.encoding || markBytes_ > 0 || encoding_ != Encoding::Cp936 || chunks_.empty() ||
+        !chunks_.front().box)
+        return false;
+    std::string_view start = chunks_.front().box->text();  // its bytes, cleaned
+    start = start.substr(0, std::min(start.size(), kStartSample));
+    start.remove_suffix(incompleteUtf8Tail(start));
+    const Utf8Tally tally = tallyUtf8(start);
+    return tally.highBytes >= kStartHighBytes && tallyLooksLikeUtf8(tally);
+}
+
 void Loader::waitUntilIdle() {
     while (outstanding_ > 0) collect(true);
 }
@@ -619,6 +639,7 @@ std::optional<BookModel> Loader::assemble(LoadFailure& failure) {
     }
     auto book = BookModel::fromBoxes(std::move(boxes), bookEncoding(), settings_.maxTotalLines);
     if (!book) failure = LoadFailure::TooLarge;
+    if (book && judgedAgainstAPart()) book->markEncodingGuessed();
     return book;
 }
 

@@ -24,9 +24,10 @@ void loadAndShow(ReaderState& state, const LoadRequest& request) {
     BookRefusal refusal = BookRefusal::Unreadable;
     const bool loaded = readBook(state, &refusal);
     if (!loaded) {
-        if (request.reportFailure) showLoadFailure(state, refusal);
-        // The load's progress texts give way to the title page: no book is shown.
+        // The load's progress texts, or a start shown early, give way to the
+        // title page before the box says why: no book is shown behind it.
         drawTitlePage(state);
+        if (request.reportFailure) showLoadFailure(state, refusal);
     }
     showEncodingChecks(state);
     showChapterRuleMenu(state);

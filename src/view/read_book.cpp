@@ -162,6 +162,9 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     }
 
     installBook(state, std::move(*book));
+    if (state.book.model.encodingGuessed() && state.notices.statusNote.empty())
+        state.notices.statusNote =
+            "按" + Text(encodingName(state.book.model.encoding())) + "猜测读入，可用文字编码改选";
     state.toolkit.window.setTitle(bookNameOf(path));
     state.book.currentPage = 1;
     state.book.currentBookPath = path;

@@ -181,6 +181,35 @@ TEST_F(EncodedBooks, TheStoredChoiceWinsOverTheJudgement) {
     }
 }
 
+TEST_F(EncodedBooks, ABookInTwoEncodingsIsReadAsAGuessAndSaysSo) {
+    std::string utf8, gbk;
+    for (int i = 0; i < 15000; ++i)
+        utf8 += "\xe4\xbb\x96\xe8\xb5\xb0\xe8\xbf\x9b\xe5\xb1\x8b\r\n";  // 他走进屋
+    for (int i = 0; i < 200000; ++i) gbk += "\xcb\xfb\xd7\xdf\xbd\xf8\xce\xdd\r\n";
+    const struct {
+        const char* label;
+        std::string book;
+        TextEncoding encoding;
+        bool guessed;
+    } cases[] = {
+        {"UTF-8, then more GBK", utf8 + gbk, TextEncoding::Gbk, true},
+        {"GBK alone", gbk, TextEncoding::Gbk, false},
+        {"UTF-8 alone", utf8, TextEncoding::Utf8, false},
+        {"ASCII, then GBK", std::string(100000, 'a') + "\r\n" + gbk, TextEncoding::Gbk, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load("mixed.txt", c.book)) << c.label;
+        EXPECT_EQ(state.book.model.encoding(), c.encoding) << c.label;
+        EXPECT_EQ(state.book.model.encodingGuessed(), c.guessed) << c.label;
+        EXPECT_EQ(state.notices.statusNote.find("猜测读入") != Text::npos, c.guessed) << c.label;
+        state.notices.statusNote.clear();
+    }
+    ASSERT_TRUE(storeBookChoice(fake.files, bookChoicesFilePath(fake.files), state.book.loadPath,
+                                Text(kEncodingChoiceKey), "GBK"));
+    ASSERT_TRUE(load("mixed.txt", utf8 + gbk));
+    EXPECT_FALSE(state.book.model.encodingGuessed()) << "a choice is no guess";
+}
+
 TEST(EncodingJudgement, TheStartOfABook) {
     const std::string gbk = tools::generateBook({200000, false, false, 3});
     const std::string utf8 = cp936ToUtf8(gbk);

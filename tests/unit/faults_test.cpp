@@ -235,9 +235,17 @@ TEST(Faults, BooksThatAreNothingOrTooMuchSaySo) {
         {"breaks.txt", kEmptyBookMessage},   {"huge.txt", kBookTooLargeMessage},
         {"missing.txt", kLoadFailedMessage},
     };
+    // What stands behind the box while it is up.
+    bool titleBehindBox = false;
+    fake.dialogs.duringModal = [&] {
+        titleBehindBox =
+            fake.canvas.find("Pagora 小说阅读器") && !fake.canvas.find("小说加载中,请耐心等候...");
+    };
     for (const auto& c : cases) {
         fake.dialogs.messages.clear();
+        titleBehindBox = false;
         openBook(state, fake.path(c.name));
+        EXPECT_TRUE(titleBehindBox) << c.name << ": no page behind the box";
         ASSERT_EQ(fake.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(fake.dialogs.messages[0].text, c.message) << c.name;
         EXPECT_EQ(state.book.pageCount, 0) << c.name;
