@@ -149,10 +149,10 @@ class NotKept : public ::testing::Test {
 };
 
 TEST_F(NotKept, AChoiceThatCannotBeKeptHoldsForTheRunAndIsSaid) {
-    ASSERT_EQ(state.chapters.titles.size(), 1u);
-    choose(MenuItem::ChapterRule2);
-    EXPECT_EQ(state.chapters.titles.size(), 2u) << "the rule applies";
-    EXPECT_TRUE(fake.window.isMenuChecked(MenuItem::ChapterRule2));
+    ASSERT_EQ(state.chapters.titles.size(), 2u) << "自动 finds both";
+    choose(MenuItem::ChapterRule1);
+    EXPECT_EQ(state.chapters.titles.size(), 1u) << "the default rule applies";
+    EXPECT_TRUE(fake.window.isMenuChecked(MenuItem::ChapterRule1));
     EXPECT_NE(statusLine().find("章节规则选择未能保存（同名的不是文件）"), Text::npos)
         << statusLine();
 
