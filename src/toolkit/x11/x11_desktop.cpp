@@ -153,7 +153,12 @@ void learnAtoms() {
 
 bool windowManagerTiles() {
     xcb_connection_t* c = connection();
-    return c && windowManagerName(c) == "i3";
+    if (!c) return false;
+    // sway and the other compositors on wlroots run XWayland with the
+    // window manager of that library, which tiles (sway) and floats a window
+    // of a fixed size as i3 does.
+    const std::string name = windowManagerName(c);
+    return name == "i3" || name.starts_with("wlroots");
 }
 
 void dropSyncRequest(uint32_t window) {

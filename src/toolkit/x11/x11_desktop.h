@@ -24,7 +24,7 @@ void declareLook(uint32_t window, bool fullOpacity);
 void learnAtoms();
 
 // True when the running window manager tiles its windows unless they ask
-// to float (i3).
+// to float (i3; sway and other compositors on wlroots under XWayland).
 bool windowManagerTiles();
 
 // Takes _NET_WM_SYNC_REQUEST out of the window's WM_PROTOCOLS (Qt offers
