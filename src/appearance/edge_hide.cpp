@@ -28,6 +28,21 @@ void watchEdges(ReaderState& state) {
     state.toolkit.timers.setPeriod(TimerId::EdgeHide, 100);
 }
 
+namespace {
+
+// Tells a window at `at` the strip of it left on the screen, if it is hidden.
+void tellStrip(MainWindow& window, Point at) {
+    const int width = window.width(), height = window.height();
+    if (at.x == kEdgeStrip - width)
+        window.setEdgeStrip(width - kEdgeStrip, 0, kEdgeStrip, height);
+    else if (at.y == kEdgeStrip - height)
+        window.setEdgeStrip(0, height - kEdgeStrip, width, kEdgeStrip);
+    else
+        window.setEdgeStrip(0, 0, 0, 0);
+}
+
+}  // namespace
+
 void edgeHideStep(MainWindow& window, std::optional<Point>& heldAt) {
     const Point at = window.position();
     const ScreenRect rect{at.x, at.y, at.x + window.width(), at.y + window.height()};
@@ -38,11 +53,15 @@ void edgeHideStep(MainWindow& window, std::optional<Point>& heldAt) {
         if (inside || *heldAt != at) {
             heldAt.reset();
         } else {
+            tellStrip(window, at);
             return;
         }
     }
     const std::optional<Point> target = edgeHideTarget(rect, cursor);
-    if (!target) return;
+    if (!target) {
+        tellStrip(window, at);
+        return;
+    }
     // Sliding back (the cursor on the strip), the window comes out whole:
     // hidden at both edges, or partly above the top, it would otherwise stay
     // partly off the screen.
@@ -51,12 +70,14 @@ void edgeHideStep(MainWindow& window, std::optional<Point>& heldAt) {
                                 window.screenRects())
                : *target;
     window.move(to.x, to.y);
+    tellStrip(window, to);
 }
 
 void showWhole(MainWindow& window, std::optional<Point>& heldAt) {
     const Point at = window.position();
     const Point whole = wholeOnScreens(window);
     if (whole != at) window.move(whole.x, whole.y);
+    window.setEdgeStrip(0, 0, 0, 0);
     heldAt = whole;
     window.setVisible(true);
 }

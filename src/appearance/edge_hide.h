@@ -29,7 +29,8 @@ void watchEdges(ReaderState& state);
 // 100 ms timer of the edge watch. Moves keep the size. A window that slides
 // back comes back whole on the screens. While it stands at `heldAt`, it
 // stays there until the cursor has been inside it; that, or a move of the
-// window by other means, ends the hold.
+// window by other means, ends the hold. The window is told its strip while it
+// is hidden.
 void edgeHideStep(MainWindow& window, std::optional<Point>& heldAt);
 
 // Shows the main window whole on the screens, wherever it was hidden or slid

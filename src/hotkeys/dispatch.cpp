@@ -1,5 +1,7 @@
 #include "hotkeys/dispatch.h"
 
+#include <utility>
+
 #include "appearance/edge_hide.h"
 #include "appearance/layering.h"
 #include "panel/bookmark_commands.h"
@@ -21,6 +23,23 @@ bool isIdOf(const ReaderState& state, HotkeyAction action, int32_t id) {
 
 void toggleMainWindow(ReaderState& state) {
     toggleShown(state.toolkit.window, state.frame.edgeHideHeldAt);
+}
+
+// The first hide in a run by a key only X sees, in a Wayland session: once
+// the desktop gives the focus to a Wayland program, that key no longer
+// reaches the reader, so the user is told once how to bring it back.
+void noteWayBack(ReaderState& state) {
+    if (state.toolkit.window.isVisible() || !bossSeenOnlyByX(state)) return;
+    if (std::exchange(state.desktopShortcuts.wayBackNoted, true)) return;
+    state.toolkit.dialogs.messageBox(
+        "阅读器已隐藏。\n\n"
+        "在Wayland会话中，桌面没有为阅读器绑定隐藏热键：热键只在X程序有焦点时有效，"
+        "焦点转到其他程序后，按热键唤不回阅读器。\n\n"
+        "让阅读器回来：\n"
+        "· 点击托盘图标（桌面有托盘时）；\n"
+        "· 再次运行 pagora（可带小说文件）；\n"
+        "· 或在桌面的快捷键设置中为 pagora 设置快捷键。",
+        "Pagora", MessageIcon::Information, MessageButtons::Ok);
 }
 
 }  // namespace
@@ -65,6 +84,7 @@ void dispatchHotkey(ReaderState& state, int32_t id) {
           HotkeyAction::Transparency, HotkeyAction::AddBookmark, HotkeyAction::BookmarkHistory,
           HotkeyAction::FindNext, HotkeyAction::FindPrevious})
         if (isIdOf(state, action, id)) runHotkeyAction(state, action);
+    if (isIdOf(state, HotkeyAction::Boss, id)) noteWayBack(state);
 }
 
 void dispatchDesktopShortcut(ReaderState& state, const std::string& id) {

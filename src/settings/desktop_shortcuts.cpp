@@ -203,4 +203,14 @@ Text desktopShortcutsStatusLine(const ReaderState& state) {
     return {};
 }
 
+bool bossSeenOnlyByX(const ReaderState& state) {
+    return state.toolkit.shortcuts.waylandSession() &&
+           !state.desktopShortcuts.held[size_t(HotkeyAction::Boss)];
+}
+
+Text wayBackLine(const ReaderState& state) {
+    if (!bossSeenOnlyByX(state)) return {};
+    return "隐藏后唤回：点托盘图标、再次运行pagora或设桌面快捷键";
+}
+
 }  // namespace pagora

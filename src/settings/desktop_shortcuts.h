@@ -38,4 +38,11 @@ void onDesktopShortcutsLost(ReaderState& state, ShortcutsLoss why);
 // outside a Wayland session.
 Text desktopShortcutsStatusLine(const ReaderState& state);
 
+// In a Wayland session, whether Boss reaches the reader only through its X
+// grab, which sees no key while a Wayland program has the focus: a reader
+// hidden by it cannot be brought back by it from there.
+bool bossSeenOnlyByX(const ReaderState& state);
+// How to bring a hidden reader back, while bossSeenOnlyByX; empty otherwise.
+Text wayBackLine(const ReaderState& state);
+
 }  // namespace pagora

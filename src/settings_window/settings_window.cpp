@@ -90,10 +90,10 @@ FormSpec buildSettingsForm() {
     return form;
 }
 
-// In a Wayland session the window grows by two lines below the hotkeys.
+// In a Wayland session the window grows by three lines below the hotkeys.
 FormSpec buildWaylandSettingsForm() {
     FormSpec form = buildSettingsForm();
-    form.height += 48;
+    form.height += 72;
     auto addLine = [&form](int id, const char* name, int y, Text text) {
         FormControlSpec line;
         line.id = id;
@@ -106,6 +106,7 @@ FormSpec buildWaylandSettingsForm() {
     addLine(kMouseBossReason, "标签10", 238 + kFindRowsHeight,
             "Wayland会话中，鼠标中键在Wayland程序上传不到阅读器");
     addLine(kShortcutsStatus, "标签11", 262 + kFindRowsHeight, {});
+    addLine(kWayBack, "标签14", 286 + kFindRowsHeight, {});
     return form;
 }
 
@@ -180,6 +181,7 @@ void SettingsWindow::onCreated(Form& form) {
 void SettingsWindow::showDesktopShortcuts(Form& form) {
     form.setEnabled(kMouseBossCheck, false);
     form.setText(kShortcutsStatus, desktopShortcutsStatusLine(state_));
+    form.setText(kWayBack, wayBackLine(state_));
     const DesktopShortcutsState& desktop = state_.desktopShortcuts;
     if (desktop.status != DesktopShortcutsStatus::Bound) return;
     for (HotkeyAction action : kActionOrder) {

@@ -46,6 +46,9 @@ enum SettingsControl : int {
     kEditFindPrevious,
     // Keeps punctuation off the lines' edges (the line breaker's rule).
     kMarksCheck,
+    // In a Wayland session only: how a hidden reader comes back while Boss
+    // is seen only by X (empty otherwise).
+    kWayBack,
 };
 
 // The form "系统设置" with every control at its place.

@@ -27,6 +27,9 @@ struct DesktopShortcutsState {
     std::array<Text, kHotkeyActionCount> triggers{};
     std::array<bool, kHotkeyActionCount> held{};
     std::array<bool, kHotkeyActionCount> changed{};
+    // The note on bringing back a reader hidden by a key only X sees has
+    // been shown in this run.
+    bool wayBackNoted = false;
 };
 
 }  // namespace pagora

@@ -101,6 +101,12 @@ class MainWindow {
     // shown nor hit; alpha 0 hides the whole window and lets every click
     // through, 255 shows it normally.
     virtual void setLayering(Color key, int alpha) = 0;
+    // While the window is hidden at a screen edge, the strip of it left on
+    // the screen, in window pixels (an empty one while it is not hidden).
+    // Where the pointer is seen only over the program's own windows (an X11
+    // program in a Wayland session), the strip then takes the pointer
+    // whatever the page shows there, so that a touch of it is seen.
+    virtual void setEdgeStrip(int x, int y, int width, int height) = 0;
 
     virtual void setControlVisible(Control control, bool visible) = 0;
     virtual bool isControlVisible(Control control) const = 0;

@@ -151,6 +151,7 @@ class FakeWindow : public MainWindow {
     bool alwaysOnTop() const override { return onTop_; }
     void setBackgroundColor(Color color) override { background_ = color; }
     void setLayering(Color key, int alpha) override { layerKey = key, layerAlpha = alpha; }
+    void setEdgeStrip(int x, int y, int w, int h) override { edgeStrip = {x, y, w, h}; }
     void setControlVisible(Control c, bool visible) override { controlVisible_[c] = visible; }
     bool isControlVisible(Control c) const override;
     void setControlGeometry(Control c, int x, int y, int w, int h) override;
@@ -180,6 +181,7 @@ class FakeWindow : public MainWindow {
         int x, y, w, h;
     };
     std::map<Control, Geometry> geometry;
+    Geometry edgeStrip{0, 0, 0, 0};  // as last told
     FakeListSurface box;
     FakeScrollBar bar;
     std::vector<bool> onTopHistory;  // every always-on-top change, in order

@@ -20,6 +20,12 @@ using fake::FakeToolkit;
 // A started reader; `ini` is its Pagora.ini.
 class Appearance : public ::testing::Test {
   protected:
+    using Strip = std::array<int, 4>;
+    Strip strip() const {
+        const auto& s = fake.window.edgeStrip;
+        return {s.x, s.y, s.w, s.h};
+    }
+
     void start(const std::string& ini = "[字体]\r\n") {
         fake.writeFile("Pagora.ini", ini);
         onMainWindowCreated(state);
@@ -130,9 +136,20 @@ TEST_F(Appearance, EdgeHideStepMovesTheMainWindowKeepingItsSize) {
     edgeHideStep(fake.window, held);
     EXPECT_EQ(fake.window.position(), (Point{2 - 400, 120}));
     EXPECT_EQ(fake.window.width(), 400);
+    const int height = fake.window.height();
+    EXPECT_EQ(strip(), (Strip{398, 0, 2, height})) << "the window is told the strip on the screen";
+    edgeHideStep(fake.window, held);
+    EXPECT_EQ(strip(), (Strip{398, 0, 2, height})) << "and keeps it while hidden";
     fake.window.cursor = {0, 300};
     edgeHideStep(fake.window, held);
     EXPECT_EQ(fake.window.position(), (Point{0, 120}));
+    EXPECT_EQ(strip(), (Strip{0, 0, 0, 0})) << "back, it has none";
+
+    fake.window.move(500, 0);
+    fake.window.cursor = {900, 900};
+    edgeHideStep(fake.window, held);
+    EXPECT_EQ(fake.window.position(), (Point{500, 2 - height}));
+    EXPECT_EQ(strip(), (Strip{0, height - 2, 400, 2})) << "at the top, its bottom rows";
 }
 
 TEST(OnScreen, WholeOnTheScreensAsTheyAre) {

@@ -179,6 +179,61 @@ TEST(WaylandSessionLoss, EveryLossFallsBackToTheXGrabsAsTheModeWants) {
     }
 }
 
+TEST(WayBack, AReaderHiddenByAKeyOnlyXSeesIsToldOnceHowToBringItBack) {
+    const struct {
+        const char* label;
+        bool wayland;
+        bool desktopHoldsBoss;
+        bool wayBack;  // the note and the settings window's line
+    } cases[] = {
+        {"Wayland, no desktop shortcuts", true, false, true},
+        {"Wayland, the desktop holds Boss", true, true, false},
+        {"X11", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeToolkit fake;
+        ReaderState state{fake.toolkit()};
+        ReaderApp app{state, std::nullopt};
+        fake.writeFile("Pagora.ini", fake::kResetHotkeySection);
+        fake.shortcuts.wayland = c.wayland;
+        fake.shortcuts.receiver = &app;
+        fake.keys.receiver = &app;
+        onMainWindowCreated(state);
+        if (c.wayland && c.desktopHoldsBoss) fake.shortcuts.answerLastBind();
+        if (c.wayland && !c.desktopHoldsBoss) app.onDesktopShortcutsLost(ShortcutsLoss::NotOffered);
+        const size_t before = fake.dialogs.messages.size();
+        const auto boss = [&] {
+            if (c.desktopHoldsBoss)
+                app.onDesktopShortcutActivated("boss");
+            else
+                fake.keys.press(0, 192);
+        };
+
+        boss();
+        ASSERT_FALSE(fake.window.isVisible());
+        ASSERT_EQ(fake.dialogs.messages.size(), before + c.wayBack);
+        if (c.wayBack) {
+            const Text& note = fake.dialogs.messages.back().text;
+            EXPECT_NE(note.find("托盘图标"), std::string::npos) << note;
+            EXPECT_NE(note.find("再次运行 pagora"), std::string::npos) << note;
+            EXPECT_NE(note.find("快捷键设置"), std::string::npos) << note;
+        }
+        app.onStartedAgain();
+        EXPECT_TRUE(fake.window.isVisible()) << "a second start shows it";
+        boss();
+        EXPECT_FALSE(fake.window.isVisible());
+        EXPECT_EQ(fake.dialogs.messages.size(), before + c.wayBack) << "the note comes once";
+        EXPECT_EQ(wayBackLine(state).empty(), !c.wayBack);
+        if (c.wayland) {
+            fake.dialogs.formScript = [&](FakeForm& form, FormEvents&) {
+                EXPECT_EQ(form.text(kWayBack), wayBackLine(state)) << "系统设置 says so";
+            };
+            openSettingsWindow(state);
+        }
+    }
+}
+
 TEST_F(WaylandSession, ADesktopThatBindsNothingRefuses) {
     start();
     fake.shortcuts.answerLastBind({{"boss", ""},

@@ -9,6 +9,7 @@
 #include "toolkit/qt/context_menu.h"
 #include "toolkit/qt/panel_controls.h"
 #include "toolkit/qt/qt_canvas.h"
+#include "toolkit/qt/wayland_session.h"
 
 class QScrollBar;
 class QSystemTrayIcon;
@@ -39,6 +40,8 @@ class MainWidget : public QWidget {
     // While on, the window stays cut out entirely until layering is first
     // set, so an undrawn canvas never flashes on the screen.
     void setHiddenUntilLayered(bool hidden);
+    // See MainWindow::setEdgeStrip.
+    void setEdgeStrip(const QRect& strip);
     // Recomputes the shape once the pending events have run.
     void scheduleShapeRefresh();
 
@@ -132,6 +135,9 @@ class MainWidget : public QWidget {
     std::optional<Color> key_;  // none until layering is set
     int alpha_ = 255;
     bool hiddenUntilLayered_ = false;
+    QRect edgeStrip_;  // while hidden at an edge
+    // X sees the pointer only over X windows.
+    const bool pointerOnlyOverOwn_ = inWaylandSession();
     // The window's shape as last set on the X server (Qt's own mask is not
     // used: it sends its rectangles unsorted, and clips every flush to them).
     struct Shape {

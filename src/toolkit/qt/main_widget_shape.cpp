@@ -30,6 +30,12 @@ void MainWidget::setHiddenUntilLayered(bool hidden) {
     refreshShape();
 }
 
+void MainWidget::setEdgeStrip(const QRect& strip) {
+    if (strip == edgeStrip_) return;
+    edgeStrip_ = strip;
+    if (pointerOnlyOverOwn_) refreshShape();
+}
+
 void MainWidget::scheduleShapeRefresh() {
     if (refreshPending_) return;
     refreshPending_ = true;
@@ -79,6 +85,7 @@ void MainWidget::refreshShape() {
     } else {
         wanted.region =
             (lettersOf(*key_).translated(canvasWidget_->pos()) + visibleChildren()) & rect();
+        if (pointerOnlyOverOwn_) wanted.region = (wanted.region + edgeStrip_) & rect();
         wanted.kind = wanted.region.isEmpty() ? Shape::Nothing : Shape::Letters;
     }
     const bool switching = blend != blended_;

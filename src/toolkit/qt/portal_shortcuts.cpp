@@ -16,6 +16,7 @@
 
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/session_bus.h"
+#include "toolkit/qt/wayland_session.h"
 
 namespace {
 
@@ -132,8 +133,7 @@ PortalShortcuts::~PortalShortcuts() {
 }
 
 bool PortalShortcuts::waylandSession() const {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qgetenv("XDG_SESSION_TYPE") == "wayland";
+    return inWaylandSession();
 }
 
 void PortalShortcuts::bind(const std::vector<ShortcutRequest>& shortcuts) {

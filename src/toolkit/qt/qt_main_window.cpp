@@ -121,6 +121,10 @@ void QtMainWindow::setLayering(Color key, int alpha) {
     if (widget_) widget_->setLayering(key, alpha);
 }
 
+void QtMainWindow::setEdgeStrip(int x, int y, int width, int height) {
+    if (widget_) widget_->setEdgeStrip(QRect(x, y, width, height));
+}
+
 void QtMainWindow::setControlVisible(Control control, bool visible) {
     if (!widget_) return;
     widget_->control(control)->setVisible(visible);

@@ -32,6 +32,7 @@ class QtMainWindow : public MainWindow {
     bool alwaysOnTop() const override;
     void setBackgroundColor(Color color) override;
     void setLayering(Color key, int alpha) override;
+    void setEdgeStrip(int x, int y, int width, int height) override;
     void setControlVisible(Control control, bool visible) override;
     bool isControlVisible(Control control) const override;
     void setControlGeometry(Control control, int x, int y, int width, int height) override;
