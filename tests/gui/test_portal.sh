@@ -62,8 +62,19 @@ portal_got() { grep -q "$1" "$GUI_TMP/portal.log"; }
 mapped() { xwininfo -id "$MAIN_WINDOW" | grep -q IsViewable; }
 unmapped() { ! mapped; }
 alive() { kill -0 "$READER_PID"; }
-# The back-quote key's X grab hides the reader and shows it again.
-x_boss_serves() { xdotool key grave && gui_wait_for 3 unmapped && xdotool key grave && gui_wait_for 3 mapped; }
+# The back-quote key's X grab hides the reader and shows it again. The first
+# such hide in a run, while the desktop holds no Boss key, shows a note on
+# how to bring the reader back, closed here.
+close_note() {
+    if gui_wait_for 1 test -n "$(gui_boxes)"; then
+        xdotool key Return
+        gui_wait_for 3 test -z "$(gui_boxes)"
+    fi
+}
+x_boss_serves() {
+    xdotool key grave && gui_wait_for 3 unmapped && close_note &&
+        xdotool key grave && gui_wait_for 3 mapped
+}
 
 hotkeys="boss=grave previous-page=ALT+1 next-page=ALT+2 transparency=ALT+3 add-bookmark=ALT+4 bookmark-history=ALT+5 find-next=ALT+6 find-previous=ALT+7"
 start_bus

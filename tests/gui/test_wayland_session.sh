@@ -48,6 +48,9 @@ width() { xwininfo -id "$MAIN_WINDOW" | sed -n 's/ *Width: //p'; }
 at() { [ "$(gui_window_xy)" = "$1 $2" ]; }
 sleep 0.5
 xdotool windowmove "$MAIN_WINDOW" 0 100
+# Shown again, it slides away only once the pointer has been on it.
+xdotool mousemove 200 300
+sleep 0.3
 xdotool mousemove 700 400
 gui_wait_for 5 at "$((2 - $(width)))" 100 || gui_fail "not hidden at the left edge"
 gui_check "hidden, the strip takes the pointer ($(right_of_shape) of $(width))" \

@@ -150,7 +150,13 @@ void PortalShortcuts::bind(const std::vector<ShortcutRequest>& shortcuts) {
         lose(ShortcutsLoss::NotOffered, QStringLiteral("not a Wayland session"), true);
         return;
     }
-    if (!sessionBusKnown() || !bus().isConnected()) {
+    // Without a known bus, the bus is not even asked for its error: that
+    // would launch one.
+    if (!sessionBusKnown()) {
+        lose(ShortcutsLoss::BusLost, QStringLiteral("no session bus"), true);
+        return;
+    }
+    if (!bus().isConnected()) {
         lose(ShortcutsLoss::BusLost,
              QStringLiteral("no session bus: ") + bus().lastError().message(), true);
         return;
