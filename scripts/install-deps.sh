@@ -7,8 +7,8 @@
 # test (build, and what scripts/test.sh needs), headless (build, and the
 # virtual display scripts/run.sh starts when there is none), matrix (test,
 # and the other window managers and compositors .ci/run tries the reader
-# under), fuzz (build, and clang with its sanitizer runtime), package (build,
-# and what makes and checks the .deb).
+# under, the Wayland ones too), fuzz (build, and clang with its sanitizer
+# runtime), package (build, and what makes and checks the .deb).
 # Without root, sudo is used; on a terminal it first asks.
 set -euo pipefail
 
@@ -41,7 +41,8 @@ declare -A own=(
         desktop-file-utils
         dbus-daemon dbus-bin dbus-x11"
     [matrix]="
-        kwin-x11 mutter xfwm4 fluxbox marco mate-settings-daemon-common metacity icewm i3-wm"
+        kwin-x11 mutter xfwm4 fluxbox marco mate-settings-daemon-common metacity icewm i3-wm
+        sway xwayland grim jq"
     [fuzz]="
         clang libclang-rt-14-dev"
     [package]="
