@@ -2,9 +2,8 @@
 
 #include "panel/panel_host.h"
 #include "panel/side_panel.h"
-#include "view/build_chapter_index.h"
+#include "view/open_book.h"
 #include "view/page_renderer.h"
-#include "view/read_book.h"
 
 namespace pagora {
 namespace {
@@ -14,14 +13,10 @@ class ReaderPanelHost : public PanelHost {
   public:
     explicit ReaderPanelHost(ReaderState& state) : state_(state) {}
 
-    void loadBookUnlessShown(const Text& path) override {
-        state_.book.loadPath = path;
-        if (path == state_.book.currentBookPath) return;
-        cancelChapterIndex(state_);  // the previous book's index is of no use now
-        readBook(state_);
+    void openBook(const Text& path, BookTarget target) override {
+        pagora::openBook(state_, path, target);
     }
     bool drawPage(int32_t page) override { return pagora::drawPage(state_, page); }
-    void buildChapterIndex() override { pagora::buildChapterIndex(state_); }
 
   private:
     ReaderState& state_;

@@ -25,22 +25,30 @@ namespace pagora {
 
 void ReaderApp::onMainWindowCreated() {
     pagora::onMainWindowCreated(state_, bookPath_);
+    // A box shown while the window was made (the first start's message) lets
+    // the window paint first: the book waited for the box.
+    created_ = true;
+    if (painted_) openBookGivenAtStart();
 }
 
 void ReaderApp::onMainWindowPainted() {
+    painted_ = true;
     openBookGivenAtStart();
 }
 
 void ReaderApp::onMainWindowShown() {
+    painted_ = true;
     openBookGivenAtStart();
     pagora::onMainWindowShown(state_);
 }
 
 // The book named at the start is read whole once its first page, drawn at
 // creation, has been painted: run before, the load would hold up that paint.
-// A book opened meanwhile (handed over by a later start) goes first and
-// stays.
+// Not before the window is made: the settings and the first start's message
+// come first. A book opened meanwhile (handed over by a later start) goes
+// first and stays.
 void ReaderApp::openBookGivenAtStart() {
+    if (!created_) return;
     const std::optional<Text> path = std::exchange(bookPath_, std::nullopt);
     if (!path) return;
     state_.toolkit.events.post([this, path = *path] {

@@ -42,6 +42,8 @@ class ReaderApp : public ReaderEvents {
 
     ReaderState& state_;
     std::optional<Text> bookPath_;
+    bool created_ = false;  // onMainWindowCreated has returned
+    bool painted_ = false;  // the window has been painted or shown
 };
 
 }  // namespace pagora

@@ -17,6 +17,7 @@
 #include "settings/settings_table.h"
 #include "toolkit/form_layout.h"
 #include "view/chapter_rule_menu.h"
+#include "view/open_book.h"
 #include "view/page_layout.h"
 #include "view/read_book.h"
 #include "view/title_page.h"
@@ -151,7 +152,11 @@ void onMainWindowCreated(ReaderState& state, const std::optional<Text>& bookPath
     state.input.windowActive = false;
     // A book to open shows its first page on the window's first paint, with
     // every setting in place; the title page stands where it cannot.
-    if (bookPath && !showBookStart(state, *bookPath)) drawTitlePage(state);
+    // A book kept at a later place shows the title page until it is loaded.
+    if (bookPath && !(mayOpenAtStart(state, *bookPath, {}) && showBookStart(state, *bookPath))) {
+        state.book.loadPath = *bookPath;
+        drawTitlePage(state);
+    }
 }
 
 void onMainWindowShown(ReaderState& state) {

@@ -118,6 +118,9 @@ void ChapterIndexer::start(std::unique_ptr<ReadableFile> file, TextEncoding enco
         [encoding, done = std::move(done), choice = std::move(choice),
          file = std::shared_ptr<ReadableFile>(std::move(file))](const LatestJob::Handle& job) {
             ChapterIndex index = indexChaptersByChoice(*file, encoding, choice, job.stop());
+            // The headings come in book order; a second reading places them.
+            if (index.offsets.size() == index.titles.size())
+                index.places = textPlacesOf(*file, encoding, index.offsets, job.stop());
             returnFreedMemory();  // the window and the converter's room
             if (!job.stopped())
                 job.handIn([done, index = std::move(index)]() mutable { done(std::move(index)); });

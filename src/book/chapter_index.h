@@ -11,6 +11,7 @@
 #include "book/chapter_rules.h"
 #include "book/latest_job.h"
 #include "book/text_encoding.h"
+#include "book/text_places.h"
 #include "toolkit/services.h"
 #include "toolkit/text.h"
 
@@ -47,6 +48,9 @@ struct ChapterRuleChoice {
 struct ChapterIndex {
     std::vector<Text> titles;     // [noChaptersText] when there is none
     std::vector<size_t> offsets;  // where each title starts in the book's text
+    // Each title's place in the book's pages (text_places.h); filled by the
+    // indexer's worker, none when the search was stopped.
+    std::vector<TextPlace> places;
     // Why the list is not the chosen rule's, in the user's words: the rule
     // failed or ran past its time, and the default rule's list is given.
     Text note;

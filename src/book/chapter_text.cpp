@@ -25,6 +25,15 @@ size_t dropNulAndEof(char* data, size_t size) {
                   data);
 }
 
+// A CR alone ends a line as LF does: it becomes one (the length stays, so
+// offsets do too). A CR that ends the text is left for the next piece to
+// judge unless the text is whole.
+void crAloneToLf(char* data, size_t size, bool whole) {
+    char* const end = data + size;
+    for (char* at = data; (at = static_cast<char*>(std::memchr(at, '\r', size_t(end - at)))); ++at)
+        if (at + 1 < end ? at[1] != '\n' : whole) *at = '\n';
+}
+
 }  // namespace
 
 ChapterTextReader::ChapterTextReader(ReadableFile& file, TextEncoding encoding, size_t readBytes)
@@ -32,6 +41,7 @@ ChapterTextReader::ChapterTextReader(ReadableFile& file, TextEncoding encoding, 
 
 bool ChapterTextReader::next(Text& out) {
     const size_t before = out.size();
+    const bool crBefore = before > 0 && out[before - 1] == '\r';
     // Code page 936 books are read straight into `out`; others through
     // `pending_`, which keeps a character cut by a read for the next one.
     const bool direct = !isConverted(encoding_);
@@ -67,6 +77,9 @@ bool ChapterTextReader::next(Text& out) {
         }
         if (!direct) pending_.erase(0, appendAsBookText(encoding_, piece, out, finished_));
     }
+    // The last piece's CR, now that what follows it is known.
+    if (crBefore && (out.size() == before || out[before] != '\n')) out[before - 1] = '\n';
+    crAloneToLf(out.data() + before, out.size() - before, finished_);
     return out.size() > before;
 }
 

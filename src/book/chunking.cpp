@@ -5,10 +5,11 @@
 namespace pagora {
 namespace {
 
-// Length of the line break at `i` (2 for CR LF, 1 for LF), 0 if none.
+// Length of the line break at `i` (2 for CR LF, 1 for LF or a CR alone), 0
+// if none.
 inline size_t breakLength(const char* d, size_t n, size_t i) {
     if (d[i] == '\n') return 1;
-    if (d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') return 2;
+    if (d[i] == '\r') return i + 1 < n && d[i + 1] == '\n' ? 2 : 1;
     return 0;
 }
 
@@ -34,13 +35,15 @@ size_t cleanChunkInPlace(char* d, size_t n, bool dropLeadingBreaks) {
     }
     size_t w = 0;
     while (r < n) {
-        const void* lf = std::memchr(d + r, '\n', n - r);
-        const size_t end = lf ? size_t(static_cast<const char*>(lf) - d) + 1 : n;
-        if (w != r) std::memmove(d + w, d + r, end - r);
-        w += end - r;
-        r = end;
-        // The rest of a run of line breaks goes.
-        for (size_t len; r < n && (len = breakLength(d, n, r)) > 0;) r += len;
+        // A CR alone ends its line as LF.
+        if (d[r] == '\n' || (d[r] == '\r' && (r + 1 == n || d[r + 1] != '\n'))) {
+            d[w++] = '\n';
+            ++r;
+            // The rest of a run of line breaks goes.
+            for (size_t len; r < n && (len = breakLength(d, n, r)) > 0;) r += len;
+        } else {
+            d[w++] = d[r++];
+        }
     }
     return w;
 }
@@ -57,6 +60,11 @@ ChunkCut cutChunk(std::string_view read) {
         const size_t at = size_t(static_cast<const char*>(lf) - read.data());
         const size_t end = (at > 0 && read[at - 1] == '\r') ? at - 1 : at;
         if (end > 0) return {end, at + 1, false};
+    }
+    // A book whose lines end in a CR alone: cut after the last one.
+    if (const void* cr = read.empty() ? nullptr : memrchr(read.data(), '\r', read.size())) {
+        const size_t at = size_t(static_cast<const char*>(cr) - read.data());
+        if (at > 0 && !lf) return {at, at + 1, false};
     }
     // No line break after the first byte: cut at the end of the read, on a
     // character boundary. A run of bytes >= 0x80 starts on a boundary (the

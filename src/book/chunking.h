@@ -14,8 +14,9 @@ constexpr int64_t kChunkBytes = 1 << 20;
 
 // A text with the line break at its start (if any) dropped and every run of
 // line breaks collapsed into its first one, so blank lines vanish and a line
-// holding only blanks stays. A line break is CR LF or a bare LF (books with LF line ends
-// read like CR LF books); a CR not followed by LF is an ordinary byte. The
+// holding only blanks stays. A line break is CR LF, a bare LF or a CR alone
+// (books with LF or CR line ends read like CR LF books; a CR alone becomes
+// LF). The
 // bytes 0x00 and 0x1A are dropped wherever they stand (the text around them
 // is kept).
 Text cleanChunk(std::string_view text);
@@ -30,7 +31,8 @@ size_t dropNulAndSubInPlace(char* data, size_t size);
 // Where to end a chunk read as `read` (a full read that does not reach the
 // end of the file): `end` is the 0-based offset where the chunk's text stops
 // and `next` where the next chunk starts. Normally the chunk ends before the
-// last line break of the read and the next one starts after it; a read
+// last line break of the read (its last CR in a read without LF) and the
+// next one starts after it; a read
 // without a line break after its first byte is cut at its end on a code page
 // 936 character boundary (`forced` is set then), so reading always advances.
 struct ChunkCut {

@@ -95,10 +95,11 @@ uint32_t AdvanceTable::fourByteUnits(const unsigned char* s, uint32_t index) con
 
 namespace {
 
-// Length of the line break at `i` (2 for CR LF, 1 for LF), 0 if none.
+// Length of the line break at `i` (2 for CR LF, 1 for LF or a CR alone), 0
+// if none.
 inline size_t breakLength(const unsigned char* s, size_t n, size_t i) {
     if (s[i] == '\n') return 1;
-    if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') return 2;
+    if (s[i] == '\r') return i + 1 < n && s[i + 1] == '\n' ? 2 : 1;
     return 0;
 }
 
@@ -229,7 +230,9 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
             afterOpening = true;
             continue;
         }
-        if (c == '\n') {
+        // A CR alone ends a line as LF does (old Macintosh files); one before
+        // LF stays in the text as part of CR LF.
+        if (c == '\n' || (c == '\r' && (r + 1 == n || d[r + 1] != '\n'))) {
             // The line ends; the rest of a run of line breaks goes.
             d[w++] = '\n';
             ++r;

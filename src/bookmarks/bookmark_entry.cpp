@@ -41,6 +41,16 @@ void putBookmarkEntry(std::vector<Text>& lines, const Text& nameLine, const Text
     lines.push_back(dataLine);
 }
 
+std::optional<double> keptProgress(const std::vector<Text>& lines, const Text& nameLine) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != nameLine) continue;
+        if (i + 1 < lines.size() && isDataLine(lines[i + 1]))
+            return dataLineProgress(std::string_view(lines[i + 1]).substr(3));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool removeBookmark(std::vector<Text>& lines, const std::optional<Text>& nameLine,
                     const Text& dataLine) {
     std::optional<size_t> book;  // the nearest name line above

@@ -36,6 +36,10 @@ double dataLineProgress(std::string_view dataCaption);
 // (the book "x.txt2" for "x.txt") is another book's and stays.
 void putBookmarkEntry(std::vector<Text>& lines, const Text& nameLine, const Text& dataLine);
 
+// The progress of the entry that putBookmarkEntry would replace for
+// `nameLine`: the data line under the first line equal to it; none without.
+std::optional<double> keptProgress(const std::vector<Text>& lines, const Text& nameLine);
+
 // Deletes one bookmark: the first data line equal to `dataLine` whose book is
 // `nameLine` (the nearest name line above it; none for a data line above every
 // name line). The name line goes with it when no other data line of the book

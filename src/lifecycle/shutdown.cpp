@@ -47,9 +47,4 @@ void exitFromMenu(ReaderState& state) {
     shutDown(state);
 }
 
-void exitFromQuickMenu(ReaderState& state) {
-    shutDown(state);
-    state.toolkit.events.exit(0);
-}
-
 }  // namespace pagora

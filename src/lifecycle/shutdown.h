@@ -16,7 +16,5 @@ void shutDown(ReaderState& state);
 void shutDownWithoutDisplay(ReaderState& state);
 // The menu item 退出软件: shutDown (the program ends with its window).
 void exitFromMenu(ReaderState& state);
-// The quick menu's "Exit": shutDown, then the program ends at once with 0.
-void exitFromQuickMenu(ReaderState& state);
 
 }  // namespace pagora

@@ -13,19 +13,6 @@
 namespace pagora {
 namespace {
 
-// The wait after a bookmark's book is loaded, while events run, before its
-// page is shown.
-constexpr int kBookmarkSettleMs = 1000;
-
-// The page `progress` percent into a book of `pageCount` pages, rounded to
-// the nearest page and kept within 1 .. pageCount (1 for an empty book).
-int32_t pageAtProgress(double progress, int32_t pageCount) {
-    const double page = std::round(progress / 100.0 * double(pageCount));
-    if (!(page >= 1)) return 1;  // NaN too
-    if (page >= double(pageCount)) return std::max(pageCount, 1);
-    return int32_t(page);
-}
-
 // The name line a history group was made from, when the bookmark lines still
 // hold it where they did.
 const Text* groupNameLine(const std::vector<Text>& lines, const PanelItem& group) {
@@ -65,12 +52,7 @@ void PanelList::openBookmarkRow() {
     const Text* nameLine = groupNameLine(reader_->bookmarks.lines, *item);
     if (!nameLine) return;
     const Text path = bookPathOfNameLine(*nameLine);
-    const double progress = dataLineProgress(child->caption);
-    host_->loadBookUnlessShown(path);
-    reader_->toolkit.events.waitLettingEventsRun(kBookmarkSettleMs);
-    host_->drawPage(pageAtProgress(progress, reader_->book.pageCount));
-    host_->buildChapterIndex();
-    installMouseHook(*reader_);
+    host_->openBook(path, BookTarget::atProgress(dataLineProgress(child->caption)));
 }
 
 void PanelList::openChapterRow() {
@@ -80,11 +62,13 @@ void PanelList::openChapterRow() {
     const PanelItem* chapter = at.child != 0 ? childAt(at) : item;  // a volume's chapter
     if (!chapter) return;
     hideSidePanel(*this);
-    const Text title = chapter->caption;
+    const std::vector<TextPlace>& places = reader_->chapters.places;
+    if (chapter->line < 0 || size_t(chapter->line) >= places.size()) return;
+    const TextPlace place = places[size_t(chapter->line)];
+    if (place.line < 0) return;  // the "no chapters" row
     // The place left is kept before the jump.
     saveBookmark(*reader_, true);
-    host_->drawPage(pageOfChapter(reader_->book.model.boxes(), reader_->book.linesPerPage, title));
-    installMouseHook(*reader_);
+    host_->openBook(reader_->book.currentBookPath, BookTarget::at(place));
 }
 
 void PanelList::deleteSelectedBookmark() {

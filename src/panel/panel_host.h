@@ -4,6 +4,7 @@
 // the reader's state itself. UI thread only.
 #include <cstdint>
 
+#include "state/book_target.h"
 #include "toolkit/text.h"
 
 namespace pagora {
@@ -11,13 +12,11 @@ namespace pagora {
 class PanelHost {
   public:
     virtual ~PanelHost() = default;
-    // Makes `path` the book to show and loads it unless it is the one shown
-    // already; a failed load is not reported.
-    virtual void loadBookUnlessShown(const Text& path) = 0;
+    // Shows `target` of the book at `path` (view/open_book.h): a jump in the
+    // book shown, or the book loaded after the one shown keeps its place.
+    virtual void openBook(const Text& path, BookTarget target) = 0;
     // Shows page `page`; false, changing nothing, when it is out of range.
     virtual bool drawPage(int32_t page) = 0;
-    // Indexes the chapters of the book to show; the list comes back later.
-    virtual void buildChapterIndex() = 0;
 };
 
 }  // namespace pagora

@@ -87,11 +87,13 @@ void fillChapterList(PanelList& panel) {
     // Why the list is not the chosen rule's stands above it.
     if (!reader->chapters.note.empty()) panel.addItem({}, true, reader->chapters.note);
     RowPosition volume;
-    for (const Text& title : titles) {
+    // Each row keeps the index of its chapter.
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const Text& title = titles[i];
         if (volumes && isVolumeHeading(title))
-            volume = panel.addItem({}, true, title);
+            volume = panel.addItem({}, true, title, int32_t(i));
         else
-            panel.addItem(volume, true, title);
+            panel.addItem(volume, true, title, int32_t(i));
     }
     panel.refresh();
 }
@@ -134,21 +136,6 @@ void onPanelRightPress(PanelList& panel, int) {
 
 void onPanelScroll(PanelList& panel) {
     panel.refresh();
-}
-
-int32_t pageOfChapter(const std::vector<std::shared_ptr<const WrapBox>>& wrapBoxes,
-                      int32_t linesPerPage, const Text& title) {
-    if (linesPerPage < 1) return 0;
-    int64_t before = 0;  // display lines in the boxes before this one
-    for (const auto& box : wrapBoxes) {
-        const int64_t position = box->find(title);
-        if (position != -1) {
-            const int64_t line = before + box->lineOfPosition(position);
-            return truncateToInt32(double(line / linesPerPage + 1));
-        }
-        before += box->lineCount();
-    }
-    return 0;
 }
 
 }  // namespace pagora

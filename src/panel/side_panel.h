@@ -46,9 +46,4 @@ void onPanelDoubleClick(PanelList& panel, int objectId);
 void onPanelRightPress(PanelList& panel, int objectId);
 void onPanelScroll(PanelList& panel);
 
-// The page on which `title` first occurs in the book: the page of the display
-// line that holds its first byte; 0 when it occurs nowhere (or is empty).
-int32_t pageOfChapter(const std::vector<std::shared_ptr<const WrapBox>>& wrapBoxes,
-                      int32_t linesPerPage, const Text& title);
-
 }  // namespace pagora

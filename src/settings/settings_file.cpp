@@ -12,12 +12,6 @@ Text settingsFilePath(const Files& files) {
     return files.runDirectory() + "/Pagora.ini";
 }
 
-bool settingsFileUnreadable(const ReaderState& state) {
-    const Files& files = state.toolkit.files;
-    const Text path = settingsFilePath(files);
-    return files.exists(path) && !files.readAll(path);
-}
-
 Profile loadSettings(const ReaderState& state) {
     const Files& files = state.toolkit.files;
     const Text path = settingsFilePath(files);

@@ -13,8 +13,6 @@ Text settingsFilePath(const Files& files);
 // when the file exists but cannot be read (the reader then runs on defaults,
 // hotkeys included, and leaves the file as it is).
 Profile loadSettings(const ReaderState& state);
-// Whether Pagora.ini is there but cannot be read.
-bool settingsFileUnreadable(const ReaderState& state);
 
 // Reads the 热键 section into `bossButton`, the hotkeys and
 // `globalHotkeys`, then registers the hotkeys.

@@ -13,6 +13,7 @@
 #include "book/chapter_rules.h"
 #include "book/text_search.h"
 #include "book/width_cache.h"
+#include "state/book_target.h"
 #include "state/desktop_shortcuts_state.h"
 #include "state/hotkey_binding.h"
 #include "toolkit/canvas.h"
@@ -47,12 +48,22 @@ struct OpenBook {
     // The canvas shows the first page of loadPath already (shown before the
     // window first appeared): its load writes no progress over it.
     bool startShown = false;
-    std::vector<Text> pendingLoads;  // paths asked for during a load, in order
+    // Books asked for during a load, in order, each with its target.
+    struct Request {
+        Text path;
+        BookTarget target;
+    };
+    std::vector<Request> pendingLoads;
+    TextLineCounts textLines;  // of `model`, counted at the first jump to a place
+    // 系统设置's choice: a book opens at page 1, not where it was left.
+    // Changed by settings/ and the settings window.
+    bool startAtFirstPage = false;
 };
 
 // The open book's chapters for the side panel. Changed by view/.
 struct ChapterList {
     std::vector<Text> titles;
+    std::vector<TextPlace> places;  // where each title stands; none for noChaptersText
     // Why the titles are not those of the rule chosen for the book (it
     // failed; the default rule's are shown), for the panel; empty when they are.
     Text note;
@@ -88,6 +99,7 @@ struct PageLook {
     // broken in this one font.
     FontSpec font{"宋体", 9, false};
     Color fontColor = 0;
+    Color chosenFontColor = 0;  // the see-through look's, kept while the opaque look shows
     Color backgroundColor = 0;  // the colour key and page background
     // The line breaker keeps closing marks off a line's start and opening
     // marks off its end.

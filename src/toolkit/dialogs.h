@@ -40,9 +40,6 @@ class Dialogs {
                                                    size_t mostChars) = 0;
     // The chosen file's full path, nothing on Cancel.
     virtual std::optional<Text> openFile(const OpenFileRequest& request) = 0;
-    // Pops up a plain menu of `items` at the cursor; the chosen item's 1-based
-    // id, or 0 when the menu was dismissed.
-    virtual int popUpMenu(const std::vector<Text>& items) = 0;
     // Opens the form as a modal dialog owned by the main window, reports its
     // events to `events` and returns once it has been destroyed.
     virtual void showForm(const FormSpec& form, FormEvents& events) = 0;

@@ -89,6 +89,9 @@ class Files {
     virtual ~Files() = default;
     // The directory the program keeps its files in, without a trailing "/".
     virtual Text runDirectory() const = 0;
+    // The user's home directory, without a trailing "/" (the run directory
+    // when the system names none).
+    virtual Text homeDirectory() const = 0;
     virtual bool exists(const Text& path) const = 0;
     virtual bool isRegularFile(const Text& path) const = 0;
     virtual std::unique_ptr<ReadableFile> openForReading(const Text& path) const = 0;

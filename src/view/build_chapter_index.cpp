@@ -14,6 +14,7 @@ namespace {
 
 void applyChapterIndex(ReaderState& state, ChapterIndex index) {
     state.chapters.titles = std::move(index.titles);
+    state.chapters.places = std::move(index.places);
     state.chapters.note = std::move(index.note);
     state.chapters.autoRule = std::move(index.autoRule);
     refillChapterList(state);

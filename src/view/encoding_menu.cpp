@@ -43,19 +43,9 @@ void chooseEncoding(ReaderState& state, MenuItem item) {
     const FileFault fault =
         keepBookChoice(state.toolkit.files, state.unkeptChoices, book, kEncodingChoiceKey,
                        encoding ? Text(encodingName(*encoding)) : Text());
-    const Text note = fault == FileFault::None ? Text() : notKeptNote("编码选择", fault);
-    if (loading) {
-        state.notices.statusNote = note;
-        reloadBook(state);
-        return;
-    }
-    const double progress = double(state.book.currentPage) / double(state.book.pageCount);
-    state.book.loadPath = book;
+    if (fault != FileFault::None) state.notices.statusNote = notKeptNote("编码选择", fault);
+    // The book is read again and shows the text that stood at the page's top.
     reloadBook(state);
-    if (!note.empty()) state.notices.statusNote = note;
-    if (state.book.pageCount > 0)
-        drawPage(state, std::clamp(int32_t(progress * double(state.book.pageCount)), 1,
-                                   state.book.pageCount));
     showEncodingChecks(state);
 }
 

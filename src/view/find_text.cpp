@@ -76,7 +76,11 @@ void takeHits(ReaderState& state, const Text& path, std::vector<FindHit> hits, b
 }  // namespace
 
 void findFromMenu(ReaderState& state) {
-    if (state.book.model.empty()) return;
+    if (state.book.model.empty()) {
+        state.toolkit.dialogs.messageBox(kFindWithoutBookMessage, "查找", MessageIcon::Information,
+                                         MessageButtons::Ok);
+        return;
+    }
     readHistory(state);
     std::optional<Text> key = state.toolkit.dialogs.inputBoxWithRecent(
         "查找内容：", "查找", state.find.history, kMostFindChars);

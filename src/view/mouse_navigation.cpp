@@ -31,32 +31,11 @@ void onCanvasLeftPress(ReaderState& state, int pressX, int pressY) {
         }
     }
     if (pressY < kStatusStrip && pressX < kStatusStrip) showSidePanel(state);
-    if (pressY < -20 && pressX < -20) runQuickMenu(state);
 }
 
 void onCanvasRightPress(ReaderState& state) {
     hideSidePanel(state);
     state.toolkit.window.popUpContextMenu();
-}
-
-void runQuickMenu(ReaderState& state) {
-    const int chosen = state.toolkit.dialogs.popUpMenu({"Open file", "PageP", "Ratie%", "Exit"});
-    switch (chosen) {
-        case 1:
-            if (auto path = askForBookPath(state)) openBook(state, *path, AfterLoad::PageOnly);
-            break;
-        case 2:
-            jumpToPage(state);
-            break;
-        case 3:
-            jumpToRatio(state);
-            break;
-        case 4:
-            exitFromQuickMenu(state);
-            break;
-        default:
-            break;
-    }
 }
 
 }  // namespace pagora

@@ -13,7 +13,5 @@ namespace pagora {
 void onCanvasLeftPress(ReaderState& state, int pressX, int pressY);
 // A right press: the context menu at the cursor.
 void onCanvasRightPress(ReaderState& state);
-// The four-item quick menu: open a file, jump to a page, jump to a ratio, exit.
-void runQuickMenu(ReaderState& state);
 
 }  // namespace pagora

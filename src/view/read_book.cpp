@@ -67,7 +67,7 @@ namespace {
 // `startShown` turns true once the first page stands where the progress texts
 // would go: they are not drawn over it.
 BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFile& file,
-                                bool& startShown) {
+                                bool& startShown, bool showStart) {
     BookLoadSettings settings = wrapSettingsOf(state, path);
     settings.events = &state.toolkit.events;
     LoadHelpers& helpers = state.loads;
@@ -79,7 +79,7 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
     };
     // The first page as soon as it is wrapped; the page count follows once
     // the book is whole. A book of one chunk is whole about as soon.
-    if (file.size() >= kEarlyPageFromBytes && !startShown) {
+    if (showStart && file.size() >= kEarlyPageFromBytes && !startShown) {
         settings.startLines = std::max(1, state.book.linesPerPage);
         settings.onStart = [&state, &startShown](const BookModel& start) {
             drawBookStart(state, start);
@@ -92,6 +92,7 @@ BookLoadSettings loadSettingsOf(ReaderState& state, const Text& path, ReadableFi
 // Puts a finished model into the state and sets the page count.
 void installBook(ReaderState& state, BookModel&& book) {
     state.book.model = std::move(book);
+    state.book.textLines = {};
     // A canvas lower than one line counts as one line per page.
     const int32_t linesPerPage = std::max<int32_t>(1, state.book.linesPerPage);
     state.book.pageCount =
@@ -125,7 +126,7 @@ bool showBookStart(ReaderState& state, const Text& path) {
     return true;
 }
 
-bool readBook(ReaderState& state, BookRefusal* refusal) {
+bool readBook(ReaderState& state, BookRefusal* refusal, bool showStart) {
     BookRefusal ignored;
     BookRefusal& why = refusal ? *refusal : ignored;
     if (state.book.loadRunning) return false;  // a nested request: the caller queues it
@@ -146,7 +147,7 @@ bool readBook(ReaderState& state, BookRefusal* refusal) {
     if (!file) return false;
     LoadFailure failure = LoadFailure::None;
     std::optional<BookModel> book =
-        loadBook(*file, loadSettingsOf(state, path, *file, startShown), &failure);
+        loadBook(*file, loadSettingsOf(state, path, *file, startShown, showStart), &failure);
     file.reset();
     // The widths it measured are written once the page is up.
     state.toolkit.events.post([&state] { state.loads.widths.keep(state.toolkit.files); });

@@ -23,13 +23,14 @@ namespace pagora {
 // nothing; queuing such requests is the caller's task.
 // The book's encoding is the one the reader chose for it (kept in the
 // choices file under kEncodingChoiceKey), or else judged from its bytes.
-// `refusal`, when given, says why a load gave no book.
+// `refusal`, when given, says why a load gave no book. With `showStart`, a
+// book of more than one chunk shows its first page as soon as it is wrapped.
 enum class BookRefusal {
     Unreadable,  // missing, no regular file, or a read failed
     Empty,       // no text once cleaned (an empty file, one of NUL bytes only)
     TooLarge,    // more than this machine's memory or the line counters hold
 };
-bool readBook(ReaderState& state, BookRefusal* refusal = nullptr);
+bool readBook(ReaderState& state, BookRefusal* refusal = nullptr, bool showStart = true);
 
 // Draws the first page of the book at `path` from its first bytes, before
 // the book is loaded (drawBookStart's look: "....." for the page count), and

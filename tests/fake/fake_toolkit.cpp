@@ -251,14 +251,6 @@ std::optional<Text> FakeDialogs::openFile(const OpenFileRequest& request) {
     return answer;
 }
 
-int FakeDialogs::popUpMenu(const std::vector<Text>& items) {
-    menus.push_back(items);
-    if (menuAnswers.empty()) return 0;
-    int answer = menuAnswers.front();
-    menuAnswers.pop_front();
-    return answer;
-}
-
 FakeForm::FakeForm(const FormSpec& spec) {
     for (const FormControlSpec& control : spec.controls) {
         ControlState& state = controls_[control.id];

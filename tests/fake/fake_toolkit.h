@@ -276,7 +276,6 @@ class FakeDialogs : public Dialogs {
                                            const std::vector<Text>& recent,
                                            size_t mostChars) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
-    int popUpMenu(const std::vector<Text>& items) override;
     // Creates the form, runs `formScript` on it as the user, then reports its
     // destruction; the form as it was then stays in `lastForm`.
     void showForm(const FormSpec& form, FormEvents& events) override;
@@ -287,11 +286,9 @@ class FakeDialogs : public Dialogs {
     std::vector<Message> messages;
     std::vector<Input> inputs;
     std::vector<OpenFileRequest> openRequests;
-    std::vector<std::vector<Text>> menus;
     std::deque<MessageAnswer> messageAnswers;
     std::deque<std::optional<Text>> inputAnswers;
     std::deque<std::optional<Text>> openAnswers;
-    std::deque<int> menuAnswers;
     std::function<void()> duringModal;  // runs inside every box, as events would
 
   private:

@@ -244,7 +244,8 @@ TEST_F(Appearance, AdjustWindowSizeStoresTheSizeAndRepaginates) {
     EXPECT_EQ(ini.read("窗口", "窗口宽度"), "300");
     EXPECT_EQ(ini.read("窗口", "窗口高度"), "500");
     fake.events.drain();
-    EXPECT_EQ(state.book.currentPage, 1) << "the book is read again, back on page 1";
+    EXPECT_EQ(state.book.currentPage, (41 - 1) / 18 + 1)
+        << "the book is read again, on the page of the text at the top (line 41)";
     EXPECT_GT(state.book.pageCount, 3) << "narrower and fewer lines: more pages";
 
     // The next start opens at the stored size.

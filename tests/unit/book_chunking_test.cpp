@@ -16,15 +16,16 @@ TEST(BookChunking, CleanChunkCollapsesLineBreaks) {
         {"leading CR LF", "\r\nabc", "abc"},
         {"blank lines between paragraphs", "a\r\n\r\n\r\nb", "a\r\nb"},
         {"trailing break kept", "abc\r\n", "abc\r\n"},
-        {"lone CR at the end", "a\r", "a\r"},
+        {"lone CR at the end", "a\r", "a\n"},
         {"line of blanks stays", "a\r\n  \r\nb", "a\r\n  \r\nb"},
         {"two leading breaks: one stays", "\r\n\r\nabc", "\r\nabc"},
         {"two-byte characters untouched", "\xD6\xD0\r\n\r\n\xCE\xC4", "\xD6\xD0\r\n\xCE\xC4"},
         {"LF line ends", "a\n\n\nb\nc", "a\nb\nc"},
         {"leading LF", "\nabc", "abc"},
         {"mixed run", "a\r\n\n\r\nb", "a\r\nb"},
-        {"CR not before LF is a byte", "a\r\n\rX", "a\r\n\rX"},
-        {"CR CR LF", "a\r\r\nb", "a\r\r\nb"},
+        {"a CR alone after a break is a blank line", "a\r\n\rX", "a\r\nX"},
+        {"CR CR LF: a break and a blank line", "a\r\r\nb", "a\nb"},
+        {"CR line ends", "a\rb\r\rc", "a\nb\nc"},
         {"NUL and 0x1A dropped, text after kept",
          std::string("a\0b\x1A"
                      "c",
@@ -55,6 +56,7 @@ TEST(BookChunking, CutsAtTheLastLineBreak) {
         {"no break, a character cut in two", "ab\xD6\xD0\xCE", 4, 4, true},
         {"no break, trail byte below 0x80", "a\x81\x40\x81", 3, 3, true},
         {"only a leading CR LF", "\r\nabc", 5, 5, true},
+        {"CR line ends: after the last CR", "ab\rcd\ref", 5, 6, false},
     };
     for (const auto& c : cases) {
         const ChunkCut cut = cutChunk(c.read);

@@ -73,7 +73,8 @@ TEST_F(LineBreakerTest, BreaksAsTheRulesSay) {
          {"ab ", "abcd", "efgh", "ij"}},
         {"blanks at a break stay at the line's end", "abc    def", 32, {"abc    ", "def"}},
         {"width below one character: one per line", zhong + "a", 1, {zhong, "a"}},
-        {"a lone CR is a character of its line", "a\rb\r\r\nc", 8, {"a\r", "b\r", "c"}},
+        {"a CR alone ends a line as LF does", "a\rb\r\r\nc\r", 8, {"a", "b", "c"}},
+        {"CR LF is one break", "a\r\nb", 8, {"a", "b"}},
     };
     for (const auto& c : cases) EXPECT_EQ(linesOf(c.text, c.width), c.lines) << c.label;
 }
@@ -169,7 +170,8 @@ TEST_F(LineBreakerTest, EveryLineOfABookFitsTheWidth) {
 
 // Found by fuzzing the loader (its input, less the NUL the loader drops
 // first): at a width below one character a lone CR got a line of its own,
-// and the line read back empty, its CR taken for the start of a CR LF.
+// and the line read back empty, its CR taken for the start of a CR LF. A CR
+// alone now ends its line.
 TEST_F(LineBreakerTest, NoLineReadsBackEmpty) {
     const std::string book(
         "\xef\xbb\xbd\xbd\xda\xac\xe4\xb8\x80\xba\xc3\xa1\xa3Hell wo\n\xa9\xc3ro\xb0\x94\n"
@@ -182,7 +184,7 @@ TEST_F(LineBreakerTest, NoLineReadsBackEmpty) {
     }
     EXPECT_EQ(joined,
               "\xef\xbb\xbd\xbd\xda\xac\xe4\xb8\x80\xba\xc3\xa1\xa3Hell wo\xa9\xc3ro\xb0\x94"
-              "\r\xa9\xc3\xff");
+              "\xa9\xc3\xff");
 }
 
 TEST_F(LineBreakerTest, TheBoxHoldsTheCleanedChunk) {

@@ -43,13 +43,6 @@ TEST_F(Lifecycle, EveryWayOutShutsDownOnce) {
     EXPECT_FALSE(fake.events.exitCode) << "the menu ends the program with its window";
 }
 
-TEST_F(Lifecycle, QuickMenuExitShutsDownAndEndsAtOnce) {
-    fake.dialogs.menuAnswers.push_back(4);
-    runQuickMenu(state);
-    EXPECT_EQ(fake.window.destroyed, 1);
-    EXPECT_EQ(fake.events.exitCode, 0);
-}
-
 TEST_F(Lifecycle, TrayEvents) {
     int shown = 0;
     const auto show = [&] { ++shown; };

@@ -155,10 +155,12 @@ TEST_F(Reader, OpenFromDialog) {
     openBookFromDialog(state);
     ASSERT_EQ(fake.dialogs.openRequests.size(), 2u);
     const OpenFileRequest expected{"请选择文件：", "*.txt", "*.txt（Txt文件）", "*.txt",
-                                   fake.dir()};
-    EXPECT_EQ(fake.dialogs.openRequests[0], expected);
+                                   fake.files.homeDirectory()};
+    EXPECT_EQ(fake.dialogs.openRequests[0], expected) << "no book yet: the home folder";
     EXPECT_EQ(state.book.pageCount, 2);
     EXPECT_EQ(fake.window.title(), "d");
+    openBookFromDialog(state);
+    EXPECT_EQ(fake.dialogs.openRequests.back().directory, fake.dir()) << "the last book's folder";
 }
 
 TEST_F(Reader, ProgressPercent) {
@@ -256,20 +258,6 @@ TEST_F(Reader, AutoTurnStateMachine) {
     toggleAutoTurn(state);
     EXPECT_TRUE(state.autoTurn.active);
     EXPECT_EQ(fake.timers.period(TimerId::AutoTurn), 0) << "on, but no timer runs";
-}
-
-TEST_F(Reader, QuickMenuAboveAndLeftOfTheCanvas) {
-    openPages(7);
-    fake.dialogs.menuAnswers = {2};
-    fake.dialogs.inputAnswers = {Text("5")};
-    onCanvasLeftPress(state, -25, -25);
-    ASSERT_EQ(fake.dialogs.menus.size(), 1u);
-    EXPECT_EQ(fake.dialogs.menus[0], (std::vector<Text>{"Open file", "PageP", "Ratie%", "Exit"}));
-    EXPECT_EQ(state.book.currentPage, 5);
-
-    fake.dialogs.menuAnswers = {4};
-    runQuickMenu(state);
-    EXPECT_EQ(fake.events.exitCode, 0);
 }
 
 TEST_F(Reader, LoadAskedForDuringALoadWaitsItsTurn) {

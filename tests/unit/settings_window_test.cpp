@@ -272,7 +272,7 @@ TEST_F(Settings, SavingTheFontRepaginatesTheOpenBook) {
     EXPECT_EQ(state.look.font.sizePt, 12);
     EXPECT_EQ(state.book.linesPerPage, (500 - 32) / 26);
     EXPECT_EQ(state.book.pageCount, (80 + 17) / 18) << "paginated again";
-    EXPECT_EQ(state.book.currentPage, 1);
+    EXPECT_EQ(state.book.currentPage, (41 - 1) / 18 + 1) << "on the page of line 41, the top";
     const std::string file = fake.readFile("Pagora.ini");
     EXPECT_NE(file.find("[字体]\r\n字体大小=12\r\n字体颜色=16777215\r\n字体名称=黑体\r\n"
                         "自定义底色=16711679\r\n"),

@@ -215,8 +215,7 @@ TEST_F(Panel, ABookmarkReopensItsPage) {
         EXPECT_EQ(state.book.currentBookPath, book) << label;
         EXPECT_EQ(state.book.currentPage, c.page) << label;
         EXPECT_FALSE(panelShown()) << label;
-        ASSERT_EQ(fake.events.waits.size(), waits + 1) << label;
-        EXPECT_EQ(fake.events.waits.back(), 1000);
+        EXPECT_EQ(fake.events.waits.size(), waits) << label << ": no fixed wait";
         fake.events.drain();
     }
     // The book already shown is not loaded again; the panel stays in its mode.
@@ -275,13 +274,63 @@ TEST_F(Panel, AChapterOpensThePageOfItsHeading) {
     EXPECT_FALSE(panelShown());
     EXPECT_EQ(fileLines(), (Lines{"book|:|" + book, "...28.5714%|:|A 12-12 9:30:5"}))
         << "the place left (page 2 of 7) is kept before the jump";
+}
 
-    const BookModel::Boxes boxes = state.book.model.boxes();
-    EXPECT_EQ(pageOfChapter(boxes, 20, "line 1\r"), 1);
-    EXPECT_EQ(pageOfChapter(boxes, 20, "line 80\r"), 4);
-    EXPECT_EQ(pageOfChapter(boxes, 20, "not there"), 0);
-    EXPECT_EQ(pageOfChapter(boxes, 20, ""), 0);
-    EXPECT_EQ(pageOfChapter(boxes, 0, "line 1"), 0);
+// A chapter row opens the page of its own heading, not of the first text
+// that reads like it: a contents block at the top (which the list leaves
+// out), the same chapter name in two volumes. Blank lines (which the pages
+// drop) and lines ended by LF or a CR alone stand between them.
+TEST_F(Panel, AChapterRowOpensItsOwnHeading) {
+    const struct {
+        const char* label;
+        std::map<int, std::string> headings;  // by 1-based line that holds text
+        const char* lineEnd;
+        int row;   // the row double-clicked, 1-based
+        int page;  // the page of its heading
+    } cases[] = {
+        {"after a contents block",
+         {{1, "目录"},
+          {2, "第1章 起"},
+          {3, "第2章 承"},
+          {4, "第3章 转"},
+          {41, "第1章 起"},
+          {81, "第2章 承"},
+          {121, "第3章 转"}},
+         "\r\n\r\n",
+         2,
+         5},
+        {"the same name in two volumes",
+         {{1, "第一卷 春"}, {21, "第一章 起"}, {41, "第二卷 夏"}, {81, "第一章 起"}},
+         "\n",
+         4,
+         5},
+        {"CR line ends", {{21, "第一章 起"}, {61, "第二章 承"}}, "\r", 2, 4},
+    };
+    start();
+    for (const auto& c : cases) {
+        std::string text;
+        for (int i = 1; i <= 140; ++i)
+            text += (c.headings.contains(i) ? c.headings.at(i) : "line " + std::to_string(i)) +
+                    c.lineEnd;
+        const std::string name = std::string(c.label) + ".txt";
+        fake.writeFile(name, text);
+        fake.writeFile("BookChoices.lst", "chapter-rule\t网络小说\t" + fake.path(name) + "\r\n");
+        open(fake.path(name));
+        onCanvasLeftPress(state, 300, 100);  // a page turned: the chapters next
+        onCanvasLeftPress(state, 5, 5);
+        ASSERT_TRUE(panelShown()) << c.label;
+        doubleClick(c.row);
+        EXPECT_EQ(state.book.currentPage, c.page) << c.label;
+    }
+}
+
+TEST_F(Panel, APlaceBeyondAShrunkBookOpensTheLastPage) {
+    const Text book = writeBook("book.txt", 3);
+    start();
+    open(book);
+    openBook(state, book, BookTarget::at({1000, 0}));
+    EXPECT_EQ(state.book.currentPage, 3);
+    EXPECT_EQ(statusNote(), kPlaceBeyondBookNote);
 }
 
 TEST_F(Panel, VolumesHoldTheirChapters) {

@@ -255,6 +255,14 @@ Text PosixFiles::runDirectory() const {
     return systemPathToText(runDirectory_);
 }
 
+Text PosixFiles::homeDirectory() const {
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/') return runDirectory();
+    std::string bytes(home);
+    while (bytes.size() > 1 && bytes.back() == '/') bytes.pop_back();
+    return systemPathToText(bytes);
+}
+
 bool PosixFiles::exists(const Text& path) const {
     struct stat st {};
     return ::stat(fsPath(path).c_str(), &st) == 0;

@@ -13,6 +13,7 @@ class PosixFiles : public Files {
     explicit PosixFiles(std::string runDirectoryBytes = {});
 
     Text runDirectory() const override;
+    Text homeDirectory() const override;
     bool exists(const Text& path) const override;
     bool isRegularFile(const Text& path) const override;
     std::unique_ptr<ReadableFile> openForReading(const Text& path) const override;

@@ -149,15 +149,6 @@ std::optional<Text> QtDialogs::openFile(const OpenFileRequest& request) {
     return systemPathToText(systemBytesOf(dialog.selectedFiles().first()));
 }
 
-int QtDialogs::popUpMenu(const std::vector<Text>& items) {
-    QMenu menu(owner_);
-    for (size_t i = 0; i < items.size(); ++i) {
-        menu.addAction(toQString(items[i]))->setData(int(i + 1));
-    }
-    const QAction* chosen = menu.exec(QCursor::pos());
-    return chosen ? chosen->data().toInt() : 0;
-}
-
 void QtDialogs::showForm(const FormSpec& form, FormEvents& events) {
     showQtForm(form, events, owner_);
 }

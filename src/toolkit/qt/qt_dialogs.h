@@ -21,7 +21,6 @@ class QtDialogs : public Dialogs {
     std::optional<Text> inputBox(const Text& prompt, const Text& title, const Text& initial,
                                  bool numberMode) override;
     std::optional<Text> openFile(const OpenFileRequest& request) override;
-    int popUpMenu(const std::vector<Text>& items) override;
     void showForm(const FormSpec& form, FormEvents& events) override;
 
   private:
