@@ -9,7 +9,9 @@ namespace pagora {
 void toggleTransparency(ReaderState& state) {
     Canvas& canvas = state.toolkit.canvas;
     const bool toOpaque = state.look.transparentLook;
-    state.look.fontColor = toOpaque ? kOpaqueTextColor : 0;
+    // The colour chosen comes back with the see-through look.
+    if (toOpaque) state.look.chosenFontColor = state.look.fontColor;
+    state.look.fontColor = toOpaque ? kOpaqueTextColor : state.look.chosenFontColor;
     if (!toOpaque) keepTextVisible(state);  // black text over a black key
     canvas.setBackgroundColor(toOpaque ? kOpaqueCanvasColor : state.look.backgroundColor);
     canvas.setTextColor(state.look.fontColor);

@@ -10,6 +10,8 @@ void toggleAutoTurn(ReaderState& state) {
         state.autoTurn.active = false;
         tk.timers.setPeriod(TimerId::AutoTurn, 0);
         tk.window.setMenuCaption(MenuItem::AutoTurn, "开始翻页");
+        // The page drawn again without the mark on its status line.
+        if (state.book.pageCount > 0) drawPage(state, state.book.currentPage);
         return;
     }
     state.autoTurn.active = true;

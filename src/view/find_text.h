@@ -5,6 +5,9 @@
 
 namespace pagora {
 
+// What 查找 says while no book is open.
+inline constexpr char kFindWithoutBookMessage[] = "没有打开的小说，无法查找。";
+
 // Asks for the text in an input box that offers the last searches, then
 // finds it (startFind). Cancel or an empty text does nothing.
 void findFromMenu(ReaderState& state);

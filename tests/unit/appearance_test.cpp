@@ -54,12 +54,10 @@ TEST_F(Appearance, TransparencySwitchesBetweenTheTwoLooks) {
 
     toggleTransparency(state);
     EXPECT_TRUE(state.look.transparentLook);
-    ASSERT_EQ(key, 0u);
-    EXPECT_EQ(fake.canvas.backgroundColor(), 0x010000u)
-        << "black text over a black key would vanish";
-    EXPECT_EQ(fake.window.layerKey, 0x010000u);
-    EXPECT_EQ(state.look.fontColor, 0u) << "the file's red is replaced by black";
-    EXPECT_EQ(fake.canvas.textColor(), 0u);
+    EXPECT_EQ(state.look.fontColor, 255u) << "the colour chosen comes back";
+    EXPECT_EQ(fake.canvas.textColor(), 255u);
+    EXPECT_EQ(fake.canvas.backgroundColor(), key);
+    EXPECT_EQ(fake.window.layerKey, key);
     EXPECT_EQ(fake.window.menuCaption(MenuItem::Transparency), "取消透明");
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
+
 #include "book/chapter_index.h"
 #include "book/decoding.h"
 #include "book/edge_marks.h"
@@ -143,6 +145,20 @@ TEST_F(EncodedBooks, TwinsOfOneExcerptShowTheSameLines) {
             break;
         }
         EXPECT_EQ(chapters(), expectedChapters) << twin.label;
+    }
+
+    // Lines ended by a CR alone (old Macintosh files) read as the same lines;
+    // their headings lack only the CR of CR LF.
+    std::string cr = utf8;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    std::vector<Text> crChapters = expectedChapters;
+    for (Text& title : crChapters)
+        if (!title.empty() && title.back() == '\r') title.pop_back();
+    for (const auto& [label, bytes] :
+         {std::pair{"code page 936, CR", iconvTo("CP936", cr)}, std::pair{"UTF-8, CR", cr}}) {
+        ASSERT_TRUE(load("cr.txt", bytes)) << label;
+        EXPECT_TRUE(lines() == expected) << label;
+        EXPECT_EQ(chapters(), crChapters) << label;
     }
 }
 

@@ -280,9 +280,10 @@ TEST(Faults, TextNeverTakesThePageColour) {
         EXPECT_NE(drawnColor(state.look.fontColor), drawnColor(state.look.backgroundColor))
             << c.label;
     }
-    // The see-through look comes back with black text: over a black key too.
+    // The see-through look comes back with its colour, black over a black
+    // key too.
     FakeToolkit fake;
-    fake.writeFile("Pagora.ini", "[字体]\r\n字体颜色=255\r\n自定义底色=0\r\n");
+    fake.writeFile("Pagora.ini", "[字体]\r\n字体颜色=0\r\n自定义底色=0\r\n");
     ReaderState state(fake.toolkit());
     onMainWindowCreated(state);
     toggleTransparency(state);

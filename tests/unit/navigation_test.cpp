@@ -244,10 +244,14 @@ TEST_F(Reader, AutoTurnStateMachine) {
     EXPECT_EQ(state.book.currentPage, 3) << "the last page stays";
     EXPECT_TRUE(state.autoTurn.active);
 
+    EXPECT_NE(fake.canvas.draws().front().text.find("[自动翻页..]"), Text::npos);
     toggleAutoTurn(state);
     EXPECT_FALSE(state.autoTurn.active);
     EXPECT_EQ(fake.timers.period(TimerId::AutoTurn), 0);
     EXPECT_EQ(fake.window.menuCaption(MenuItem::AutoTurn), "开始翻页");
+    EXPECT_EQ(fake.canvas.draws().front().text.find("[自动翻页..]"), Text::npos)
+        << "the page is drawn again without the mark";
+    EXPECT_EQ(state.book.currentPage, 3);
 
     toggleAutoTurn(state);  // Cancel keeps the last interval
     EXPECT_EQ(fake.timers.period(TimerId::AutoTurn), 2000);

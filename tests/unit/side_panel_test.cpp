@@ -487,6 +487,10 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
     fake.writeFile("book.txt", text);
     fake.writeFile("FindHistory.lst", "old\r\nold\r\n\r\nolder\n");  // kept from a run before
     start();
+    app.onMenuItem(MenuItem::Find);
+    ASSERT_EQ(fake.dialogs.messages.size(), 1u) << "no book: 查找 says so";
+    EXPECT_EQ(fake.dialogs.messages[0].text, kFindWithoutBookMessage);
+    EXPECT_TRUE(fake.dialogs.inputs.empty());
     open(fake.path("book.txt"));
     fake.dialogs.inputAnswers.push_back(Text("mIRA"));
     app.onMenuItem(MenuItem::Find);
@@ -533,7 +537,7 @@ TEST_F(Panel, FindListsItsHitsAndGoesFromOneToTheNext) {
     fake.events.drain();
     EXPECT_EQ(fake.dialogs.inputs.back().recent, (std::vector<Text>{"mIRA", "old", "older"}));
     EXPECT_EQ(statusNote(), "查找：书中没有“Nowhere”");
-    EXPECT_TRUE(fake.dialogs.messages.empty());
+    EXPECT_EQ(fake.dialogs.messages.size(), 1u) << "only the one said without a book";
     EXPECT_TRUE(state.find.hits.empty());
 
     // The box offers the last ten, newest first, each once, and keeps them
