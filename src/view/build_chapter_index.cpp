@@ -27,7 +27,9 @@ void buildChapterIndex(ReaderState& state) {
     cancelChapterIndex(state);
     std::unique_ptr<ReadableFile> file = state.toolkit.files.openForReading(state.book.loadPath);
     if (!file) {
-        applyChapterIndex(state, {{Text(noChaptersText)}, {}, {}, {}});
+        ChapterIndex none;
+        none.titles = {Text(noChaptersText)};
+        applyChapterIndex(state, std::move(none));
         return;
     }
     if (!state.chapters.indexer)
