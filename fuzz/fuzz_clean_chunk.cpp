@@ -9,15 +9,16 @@ namespace {
 
 using namespace pagora;
 
+// A line break: CR LF, LF, or a CR alone.
 size_t breakAt(std::string_view s, size_t i) {
     if (s[i] == '\n') return 1;
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') return 2;
+    if (s[i] == '\r') return i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
     return 0;
 }
 
 // The contract, one byte at a time: NUL and 0x1A go; the line break at the
 // start goes (every leading one with `dropLeading`); of each later run of
-// line breaks only the first stays.
+// line breaks only the first stays, a CR alone written as LF.
 std::string reference(std::string_view text, bool dropLeading) {
     std::string s;
     for (char c : text)
@@ -27,7 +28,12 @@ std::string reference(std::string_view text, bool dropLeading) {
     bool afterBreak = dropLeading;
     while (i < s.size()) {
         if (const size_t len = breakAt(s, i)) {
-            if (!afterBreak) out.append(s, i, len);
+            if (!afterBreak) {
+                if (len == 1)
+                    out += '\n';
+                else
+                    out.append(s, i, len);
+            }
             afterBreak = true;
             i += len;
         } else {
@@ -53,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!text.empty()) {
         const ChunkCut cut = cutChunk(text);
         FUZZ_CHECK(cut.end <= cut.next && cut.next <= text.size() && cut.next > 0);
-        if (!cut.forced) FUZZ_CHECK(text[cut.next - 1] == '\n');
+        if (!cut.forced) FUZZ_CHECK(text[cut.next - 1] == '\n' || text[cut.next - 1] == '\r');
     }
     return 0;
 }

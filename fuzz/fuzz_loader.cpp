@@ -86,14 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkModel(*model);
     if (!isConverted(model->encoding())) {
-        // Taken as it is: nothing but a byte-order mark, line breaks (LF, CR LF)
-        // and the bytes 0x00 and 0x1A is lost.
+        // Taken as it is: nothing but a byte-order mark, line breaks (LF, CR LF,
+        // a CR alone) and the bytes 0x00 and 0x1A is lost.
         std::string kept, expected, joined;
         for (char c : book.substr(encodingMarkLength(model->encoding(), book)))
             if (c != '\0' && c != '\x1a') kept += c;
         for (size_t i = 0; i < kept.size(); ++i) {
-            if (kept[i] == '\n' || (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n'))
-                continue;
+            if (kept[i] == '\n' || kept[i] == '\r') continue;
             expected += kept[i];
         }
         for (size_t i = 0; i < model->boxCount(); ++i)

@@ -195,7 +195,7 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
 
     while (r < n) {
         unsigned c = d[r];
-        if (c >= 0x80 && r + 1 < n && d[r + 1] != '\n') {
+        if (c >= 0x80 && r + 1 < n && d[r + 1] != '\n' && d[r + 1] != '\r') {
             // A run of two-byte (CJK) characters, the bulk of a Chinese book:
             // each may start a line, so one that does not fit starts the next.
             do {
@@ -225,7 +225,7 @@ BrokenLines breakLinesInPlace(char* data, size_t n, double widthPx, const Advanc
                 }
                 w += len;
                 r += len;
-            } while (r + 1 < n && (c = d[r]) >= 0x80 && d[r + 1] != '\n');
+            } while (r + 1 < n && (c = d[r]) >= 0x80 && d[r + 1] != '\n' && d[r + 1] != '\r');
             breakAt = 0;
             afterOpening = true;
             continue;
